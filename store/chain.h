@@ -1,0 +1,120 @@
+#pragma once
+
+#include "io_error.h"
+#include "key_order.h"
+#include "record_file.h"
+#include "records.h"
+
+#include <string>
+#include <string_view>
+
+// Sorted sibling chains: records of one file linked through Next in ascending key order.
+// Every routine here works on either record type; the district, office and street chains use
+// TBranchRecord, the house chains THouseRecord.
+
+template <class Record>
+Record ReadRecordAt(RecordFile& file, Slot slot)
+{
+    Record record;
+    file.Seek(slot);
+    file.Read(record.bytes);
+    return record;
+}
+
+template <class Record>
+void WriteRecordAt(RecordFile& file, Slot slot, const Record& record)
+{
+    file.Seek(slot);
+    file.Write(record.bytes);
+}
+
+// Guards a walk along the links of one file: a walk that takes more steps than the file has
+// records has met a loop in a damaged file, and stops with an error naming the file.
+class ChainWalk {
+public:
+    explicit ChainWalk(const RecordFile& file) : file_(file) {}
+    void Step();
+
+private:
+    const RecordFile& file_;
+    long bound_ = -1;
+    long steps_ = 0;
+};
+
+// Calls visit(slot, record) for every record of the chain from `head`, in chain order.
+template <class Record, class Visit>
+void WalkChain(RecordFile& file, Slot head, Visit&& visit)
+{
+    ChainWalk walk(file);
+    for (Slot slot = head; slot != NoLink;) {
+        walk.Step();
+        const Record record = ReadRecordAt<Record>(file, slot);
+        visit(slot, record);
+        slot = record.Next();
+    }
+}
+
+// The place of a key: position is the first record whose key is not less than `key`,
+// predecessor the record before it; NoLink where there is none. Reads up to position only.
+template <class Record>
+void LocateInChain(RecordFile& file, Slot head, std::string_view key, Slot& predecessor, Slot& position)
+{
+    ChainWalk walk(file);
+    predecessor = NoLink;
+    position = head;
+    while (position != NoLink) {
+        walk.Step();
+        const Record record = ReadRecordAt<Record>(file, position);
+        if (CompareKeys(record.Key(), key) >= 0) {
+            return;
+        }
+        predecessor = position;
+        position = record.Next();
+    }
+}
+
+// Links the record already written at `slot` into the chain at its place by key, ahead of
+// equal keys. Writes the record first, then its predecessor; a new first record only changes
+// `head`, which the caller stores.
+template <class Record>
+void InsertInOrder(RecordFile& file, Slot& head, Slot slot)
+{
+    Record record = ReadRecordAt<Record>(file, slot);
+    Slot predecessor = NoLink;
+    Slot position = NoLink;
+    LocateInChain<Record>(file, head, record.Key(), predecessor, position);
+    record.SetNext(position);
+    WriteRecordAt(file, slot, record);
+    if (predecessor == NoLink) {
+        head = slot;
+        return;
+    }
+    Record before = ReadRecordAt<Record>(file, predecessor);
+    before.SetNext(slot);
+    WriteRecordAt(file, predecessor, before);
+}
+
+// The 0-based position of the first record that carries exactly `key`. Opens the file unless
+// the chain is empty; leaves it open when the key is found and closes it when it is not, in
+// which case `index` is the position of the last record.
+template <class Record>
+bool PositionInChain(RecordFile& file, std::string_view key, Slot head, int& index)
+{
+    index = -1;
+    if (head == NoLink) {
+        return false;
+    }
+    file.Open(Record::kSize);
+    ChainWalk walk(file);
+    for (Slot slot = head; slot != NoLink;) {
+        walk.Step();
+        const Record record = ReadRecordAt<Record>(file, slot);
+        ++index;
+        if (record.Key() == key) {
+            return true;
+        }
+        slot = record.Next();
+    }
+    file.Close();
+    return false;
+}

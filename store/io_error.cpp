@@ -1,0 +1,16 @@
+#include "io_error.h"
+
+IoError::IoError(int code) : std::runtime_error(TextFor(code)), code_(code) {}
+
+std::string IoError::TextFor(int code)
+{
+    switch (code) {
+    case FileNotFound: return "File not found";
+    case InvalidFilename: return "Invalid filename";
+    case TooManyOpenFiles: return "Too many open files";
+    case AccessDenied: return "File access denied";
+    case ReadBeyondEnd: return "Read beyond end of file";
+    case DiskFull: return "Disk full";
+    default: return "I/O error " + std::to_string(code);
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// The input-output error of the record files: a number and the text shown for it.
+class IoError : public std::runtime_error {
+public:
+    enum Code : int {
+        FileNotFound = 2,
+        InvalidFilename = 3,
+        TooManyOpenFiles = 4,
+        AccessDenied = 5,
+        ReadBeyondEnd = 100,
+        DiskFull = 101,
+        FileNotAssigned = 102,
+        FileNotOpen = 103,
+        InvalidSeek = 131,
+    };
+
+    explicit IoError(int code);
+
+    int code() const noexcept { return code_; }
+
+    // The text shown for a number: the fixed texts of the table, "I/O error N" otherwise.
+    static std::string TextFor(int code);
+
+private:
+    int code_;
+};
+
+// A damaged file set: a chain that does not end, or a record that cannot be what it claims.
+class DamagedFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "chain.h"
+#include "cp1251.h"
+
+#include <stdexcept>
+#include <string>
+
+// An entry the user selected in a level list: its text and its row. The row is the entry's
+// position along its chain, so of several equal names the selected one is meant.
+struct Selected {
+    std::string name;
+    int index = -1;
+};
+
+// A selected name that the record at its place does not carry: the lists no longer show the
+// database's chains. Raised before anything is written.
+class SelectionMismatch : public std::runtime_error {
+public:
+    explicit SelectionMismatch(const std::string& name)
+        : std::runtime_error("Выбранная запись \"" + cp1251::ToUtf8(name) +
+                             "\" не найдена в базе на своём месте: списки устарели. "
+                             "Выберите запись в списке заново.")
+    {
+    }
+};
+
+template <class Record>
+struct Located {
+    Slot slot = NoLink;
+    Slot predecessor = NoLink;
+    Record record;
+};
+
+// The record at the selected row of the chain from `head`, which must carry the selected name.
+template <class Record>
+Located<Record> FindSelected(RecordFile& file, Slot head, const Selected& selected)
+{
+    if (selected.index < 0) {
+        throw SelectionMismatch(selected.name);
+    }
+    ChainWalk walk(file);
+    Located<Record> found;
+    found.slot = head;
+    for (int row = 0; found.slot != NoLink; ++row) {
+        walk.Step();
+        found.record = ReadRecordAt<Record>(file, found.slot);
+        if (row == selected.index) {
+            if (found.record.Key() != selected.name) {
+                break;
+            }
+            return found;
+        }
+        found.predecessor = found.slot;
+        found.slot = found.record.Next();
+    }
+    throw SelectionMismatch(selected.name);
+}

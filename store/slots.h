@@ -1,0 +1,26 @@
+#pragma once
+
+#include "file_set.h"
+#include "records.h"
+
+// Slot 0 of every file is the header, whose Next heads the free-slot chain; slot 1 of the
+// district file is the root, whose Next heads the district chain.
+inline constexpr Slot kHeaderSlot = 0;
+inline constexpr Slot kRootSlot = 1;
+inline constexpr int kDistrictReservedRecords = 2;
+inline constexpr int kOtherReservedRecords = 1;
+
+// Creates or truncates the named file and writes `reservedRecords` empty header images
+// (Next = NoLink); opens and closes the file itself.
+void CreateEmptyFile(RecordFile& file, RecordShape shape, int reservedRecords);
+
+// Takes a slot for a new record: the head of the free chain (copied whole into the header),
+// or the slot just past the last record. Opens and closes the file itself.
+Slot AllocateSlot(RecordFile& file, RecordShape shape);
+
+// Puts a slot at the head of the free chain: the slot gets the header's image, the header's
+// Next becomes the slot. The file must be open.
+void ReleaseSlot(RecordFile& file, RecordShape shape, Slot slot);
+
+// The four empty files of a new database, district first.
+void CreateEmptyFileSet(FileSet& files);

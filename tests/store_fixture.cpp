@@ -1,0 +1,162 @@
+#include "store_fixture.h"
+
+#include "chain.h"
+#include "cp1251.h"
+#include "slots.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+TempDir::TempDir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "hr-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot make a temporary folder");
+    }
+    path_ = pattern;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool FileExists(const std::string& path) { return std::filesystem::exists(path); }
+
+TBranchRecord MakeBranch(const std::string& name, const std::string& info)
+{
+    TBranchRecord record = TBranchRecord::Blank();
+    record.SetName(name);
+    record.SetInfo(info);
+    return record;
+}
+
+THouseRecord MakeHouse(const std::string& number, const std::string& kind, const std::string& year,
+                       const std::string& flats, const std::string& floors)
+{
+    THouseRecord record = THouseRecord::Blank();
+    record.Set(THouseRecord::Number, number);
+    record.Set(THouseRecord::Kind, kind);
+    record.Set(THouseRecord::Year, year);
+    record.Set(THouseRecord::Flats, flats);
+    record.Set(THouseRecord::Floors, floors);
+    return record;
+}
+
+void CreateDatabase(FileSet& files, const TempDir& dir, const std::string& stem)
+{
+    files.AssignNames(DeriveFileNames(dir.File(stem + ".db")));
+    CreateEmptyFileSet(files);
+}
+
+namespace {
+
+template <class Record>
+Slot LinkNew(RecordFile& file, Slot& head, const Record& record, RecordShape shape)
+{
+    const Slot slot = AllocateSlot(file, shape);
+    file.Open(shape.size);
+    WriteRecordAt(file, slot, record);
+    InsertInOrder<Record>(file, head, slot);
+    file.Close();
+    return slot;
+}
+
+} // namespace
+
+Slot AddDistrict(FileSet& files, const TBranchRecord& record)
+{
+    RecordFile& file = files.DistrictFile;
+    file.Open(TBranchRecord::kSize);
+    TBranchRecord root = ReadRecordAt<TBranchRecord>(file, kRootSlot);
+    file.Close();
+    Slot head = root.Next();
+    const Slot slot = LinkNew(file, head, record, kBranchShape);
+    file.Open(TBranchRecord::kSize);
+    root = ReadRecordAt<TBranchRecord>(file, kRootSlot);
+    root.SetNext(head);
+    WriteRecordAt(file, kRootSlot, root);
+    file.Close();
+    return slot;
+}
+
+namespace {
+
+template <class Record>
+Slot AddUnder(RecordFile& parentFile, Slot parentSlot, RecordFile& childFile, const Record& record, RecordShape shape)
+{
+    parentFile.Open(TBranchRecord::kSize);
+    TBranchRecord parent = ReadRecordAt<TBranchRecord>(parentFile, parentSlot);
+    parentFile.Close();
+    Slot head = parent.Child();
+    const Slot slot = LinkNew(childFile, head, record, shape);
+    parentFile.Open(TBranchRecord::kSize);
+    parent = ReadRecordAt<TBranchRecord>(parentFile, parentSlot);
+    parent.SetChild(head);
+    WriteRecordAt(parentFile, parentSlot, parent);
+    parentFile.Close();
+    return slot;
+}
+
+template <class Record>
+std::vector<std::string> Keys(RecordFile& file, Slot head)
+{
+    std::vector<std::string> keys;
+    if (head == NoLink) {
+        return keys;
+    }
+    file.Open(Record::kSize);
+    WalkChain<Record>(file, head, [&](Slot, const Record& record) { keys.push_back(record.Key()); });
+    file.Close();
+    return keys;
+}
+
+} // namespace
+
+Slot AddBranchUnder(RecordFile& parentFile, Slot parentSlot, RecordFile& childFile, const TBranchRecord& record)
+{
+    return AddUnder(parentFile, parentSlot, childFile, record, kBranchShape);
+}
+
+Slot AddHouseUnder(RecordFile& streetFile, Slot streetSlot, RecordFile& houseFile, const THouseRecord& record)
+{
+    return AddUnder(streetFile, streetSlot, houseFile, record, kHouseShape);
+}
+
+std::vector<std::string> BranchKeys(RecordFile& file, Slot head) { return Keys<TBranchRecord>(file, head); }
+std::vector<std::string> HouseKeys(RecordFile& file, Slot head) { return Keys<THouseRecord>(file, head); }
+
+Slot RootHead(FileSet& files) { return ReadBranch(files.DistrictFile, kRootSlot).Next(); }
+
+TBranchRecord ReadBranch(RecordFile& file, Slot slot)
+{
+    file.Open(TBranchRecord::kSize);
+    const TBranchRecord record = ReadRecordAt<TBranchRecord>(file, slot);
+    file.Close();
+    return record;
+}
+
+std::string W(const std::string& utf8)
+{
+    const auto bytes = cp1251::FromUtf8(utf8);
+    if (!bytes) {
+        throw std::invalid_argument("not a Windows-1251 text: " + utf8);
+    }
+    return *bytes;
+}

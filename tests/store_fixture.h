@@ -1,0 +1,49 @@
+#pragma once
+
+#include "file_set.h"
+#include "records.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A fresh temporary folder, removed with everything in it when the test ends.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+bool FileExists(const std::string& path);
+
+TBranchRecord MakeBranch(const std::string& name, const std::string& info = "");
+THouseRecord MakeHouse(const std::string& number, const std::string& kind = "", const std::string& year = "",
+                       const std::string& flats = "", const std::string& floors = "");
+
+// A new empty database named `stem`.db in `dir`, its four files named and closed.
+void CreateDatabase(FileSet& files, const TempDir& dir, const std::string& stem = "town");
+
+// Adds entries the way the add commands link them: allocate, write, insert, store the head.
+// Returns the new slot. The parent is given by its slot in its own file (NoLink: the root).
+Slot AddDistrict(FileSet& files, const TBranchRecord& record);
+Slot AddBranchUnder(RecordFile& parentFile, Slot parentSlot, RecordFile& childFile, const TBranchRecord& record);
+Slot AddHouseUnder(RecordFile& streetFile, Slot streetSlot, RecordFile& houseFile, const THouseRecord& record);
+
+// The keys of a chain, in chain order; opens and closes the file.
+std::vector<std::string> BranchKeys(RecordFile& file, Slot head);
+std::vector<std::string> HouseKeys(RecordFile& file, Slot head);
+Slot RootHead(FileSet& files);
+TBranchRecord ReadBranch(RecordFile& file, Slot slot);
+
+// The Windows-1251 bytes of a UTF-8 literal.
+std::string W(const std::string& utf8);

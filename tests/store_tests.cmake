@@ -1,0 +1,10 @@
+hr_add_test(store_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/plain_test_main.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/store_fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/record_file_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/records_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/file_set_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/slots_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/chain_test.cpp
+  LIBS store)
