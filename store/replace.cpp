@@ -1,0 +1,68 @@
+#include "replace.h"
+
+#include "slots.h"
+
+namespace {
+
+void CopyValues(TBranchRecord& entry, const TBranchRecord& image)
+{
+    entry.SetName(image.Name());
+    entry.SetInfo(image.Info());
+}
+
+void CopyValues(THouseRecord& entry, const THouseRecord& image)
+{
+    for (int field = 0; field < THouseRecord::kFieldCount; ++field) {
+        const auto which = static_cast<THouseRecord::Field>(field);
+        entry.Set(which, image.Get(which));
+    }
+}
+
+} // namespace
+
+template <class Record>
+void ReplaceInChain(RecordFile& file, Slot& head, const Selected& oldKey, const Record& image, HeadKeeper keeper)
+{
+    ChainWalk walk(file);
+    Slot previous = NoLink;
+    Slot current = head;
+    bool nameSeen = false;
+    Record entry;
+    for (int row = 0;; ++row) {
+        if (current == NoLink) {
+            if (nameSeen) {
+                throw SelectionMismatch(oldKey.name);
+            }
+            return;
+        }
+        walk.Step();
+        entry = ReadRecordAt<Record>(file, current);
+        const bool carriesName = entry.Key() == oldKey.name;
+        if (carriesName && row == oldKey.index) {
+            break;
+        }
+        nameSeen = nameSeen || carriesName;
+        previous = current;
+        current = entry.Next();
+    }
+
+    if (previous == NoLink) {
+        head = entry.Next();
+        if (keeper == HeadKeeper::RootRecord) {
+            TBranchRecord root = ReadRecordAt<TBranchRecord>(file, kRootSlot);
+            root.SetNext(head);
+            WriteRecordAt(file, kRootSlot, root);
+        }
+    } else {
+        Record before = ReadRecordAt<Record>(file, previous);
+        before.SetNext(entry.Next());
+        WriteRecordAt(file, previous, before);
+    }
+    CopyValues(entry, image);
+    entry.SetNext(NoLink);
+    WriteRecordAt(file, current, entry);
+    InsertInOrder<Record>(file, head, current);
+}
+
+template void ReplaceInChain<TBranchRecord>(RecordFile&, Slot&, const Selected&, const TBranchRecord&, HeadKeeper);
+template void ReplaceInChain<THouseRecord>(RecordFile&, Slot&, const Selected&, const THouseRecord&, HeadKeeper);

@@ -1,0 +1,44 @@
+#include "search_headings.h"
+
+#include "program_text.h"
+#include "string_grid.h"
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Headings(std::initializer_list<const char*> texts)
+{
+    std::vector<std::string> headings;
+    for (const char* text : texts) {
+        headings.push_back(ProgramText(text));
+    }
+    return headings;
+}
+
+// The search writes the headings once per result row, so they are converted only once.
+void WriteHeadings(StringGrid* grid, const std::vector<std::string>& headings)
+{
+    for (size_t column = 0; column < headings.size(); ++column) {
+        grid->SetCell(static_cast<int>(column), 0, headings[column]);
+    }
+}
+
+} // namespace
+
+void ShowFullHeadings(StringGrid* grid)
+{
+    static const auto headings =
+        Headings({"наз района", "к-во микр", "наз жэка", "год бютжет", "наз улици", "длина улици", "номер дома",
+                  "вид постройки", "год постройки", "кол квартир", "кол этажей"});
+    WriteHeadings(grid, headings);
+}
+
+void ShowNamesHeadings(StringGrid* grid)
+{
+    static const auto headings = Headings({"наз района", "наз жэка", "наз улици", "номер дома", "вид постройки",
+                                           "год постройки", "кол квартир", "кол этажей"});
+    WriteHeadings(grid, headings);
+}

@@ -1,0 +1,72 @@
+#include "show_chain_in_grid.h"
+
+#include "chain.h"
+#include "program_text.h"
+#include "string_grid.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct GridLayout {
+    int columnWidth;
+    std::vector<const char*> headings;
+};
+
+const GridLayout& LayoutOf(Level level)
+{
+    static const std::array<GridLayout, 4> layouts = {
+        GridLayout{280, {"Название района", "к-во микрорайонов"}},
+        GridLayout{280, {"Название жэка", "Годовой бютжет"}},
+        GridLayout{280, {"Название улици", "Длина улици"}},
+        GridLayout{110, {"Номер дома", "Вид постройки", "Год постройки", "Количество квартир", "Количество этажей"}},
+    };
+    return layouts[static_cast<size_t>(level)];
+}
+
+std::vector<std::string> CellsOf(const TBranchRecord& record) { return {record.Name(), record.Info()}; }
+
+std::vector<std::string> CellsOf(const THouseRecord& record)
+{
+    std::vector<std::string> cells;
+    for (int field = 0; field < THouseRecord::kFieldCount; ++field) {
+        cells.push_back(record.Get(static_cast<THouseRecord::Field>(field)));
+    }
+    return cells;
+}
+
+template <class Record>
+void AppendRows(RecordFile& file, Slot head, StringGrid* grid)
+{
+    WalkChain<Record>(file, head, [grid](Slot, const Record& record) {
+        const int row = grid->RowCount();
+        grid->SetRowCount(row + 1);
+        const auto cells = CellsOf(record);
+        for (size_t column = 0; column < cells.size(); ++column) {
+            grid->SetCell(static_cast<int>(column), row, cells[column]);
+        }
+    });
+}
+
+} // namespace
+
+void ShowChainInGrid(RecordFile& file, Slot head, StringGrid* grid, Level level)
+{
+    const GridLayout& layout = LayoutOf(level);
+    grid->SetColCount(static_cast<int>(layout.headings.size()));
+    grid->SetRowCount(1);
+    grid->SetDefaultColWidth(layout.columnWidth);
+    for (size_t column = 0; column < layout.headings.size(); ++column) {
+        grid->SetCell(static_cast<int>(column), 0, ProgramText(layout.headings[column]));
+    }
+    if (head == NoLink) {
+        return;
+    }
+    if (level == Level::House) {
+        AppendRows<THouseRecord>(file, head, grid);
+    } else {
+        AppendRows<TBranchRecord>(file, head, grid);
+    }
+}

@@ -1,0 +1,29 @@
+#include "show_chain_in_list.h"
+
+#include "chain.h"
+#include "list_box.h"
+
+namespace {
+
+template <class Record>
+void FillList(RecordFile& file, Slot head, ListBox* list)
+{
+    file.Open(Record::kSize);
+    WalkChain<Record>(file, head, [list](Slot, const Record& record) { list->Append(record.Key()); });
+    file.Close();
+}
+
+} // namespace
+
+void ShowChainInList(RecordFile& file, Slot head, ListBox* list, Level level)
+{
+    list->Clear();
+    if (head == NoLink) {
+        return;
+    }
+    if (level == Level::House) {
+        FillList<THouseRecord>(file, head, list);
+    } else {
+        FillList<TBranchRecord>(file, head, list);
+    }
+}

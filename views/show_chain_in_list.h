@@ -1,0 +1,11 @@
+#pragma once
+
+#include "level.h"
+#include "record_file.h"
+
+class ListBox;
+
+// Refills `list` with the keys (names; for houses the numbers) along the chain from `head`,
+// exactly as stored and in chain order, with no selection. An empty chain leaves the file
+// alone; otherwise the file is opened and closed here.
+void ShowChainInList(RecordFile& file, Slot head, ListBox* list, Level level);
