@@ -1,0 +1,195 @@
+#include "delete.h"
+
+#include "chain.h"
+#include "io_error.h"
+
+#include <array>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The files of a chain's level and of every level below it, down to the house file. Every
+// file but the last holds branch records.
+using LevelFiles = std::span<RecordFile* const>;
+
+template <class Record>
+constexpr RecordShape ShapeOf()
+{
+    return {Record::kSize, Record::kNextOffset};
+}
+
+DamagedFileError Damaged(const RecordFile& file, Slot slot, const char* what)
+{
+    return DamagedFileError("Файл \"" + file.Path() + "\" повреждён: запись " + std::to_string(slot) + " " + what);
+}
+
+DamagedFileError ReservedSlotLinked(const RecordFile& file, Slot slot)
+{
+    return Damaged(file, slot, "служебная, а цепочка ссылается на неё.");
+}
+
+// The slots one command has released, one bit per record of each file it released in. A
+// damaged file whose links loop, or share a chain between two parents, would otherwise have a
+// slot released twice and the free chain turned into a loop that later adds follow into live
+// records. One bit per record keeps memory far below the file's own size.
+class ReleaseGuard {
+public:
+    void Admit(RecordFile& file, Slot slot)
+    {
+        if (slot >= 0 && slot < kOtherReservedRecords) {
+            throw ReservedSlotLinked(file, slot);
+        }
+        std::vector<bool>& released = ReleasedIn(file);
+        if (slot < 0 || static_cast<size_t>(slot) >= released.size()) {
+            return; // the read fails with the file layer's own error
+        }
+        if (released[static_cast<size_t>(slot)]) {
+            throw Damaged(file, slot, "встречается в цепочках дважды: они замкнуты.");
+        }
+        released[static_cast<size_t>(slot)] = true;
+    }
+
+private:
+    std::vector<bool>& ReleasedIn(RecordFile& file)
+    {
+        auto [place, added] = released_.try_emplace(&file);
+        if (added) {
+            place->second.resize(static_cast<size_t>(file.Count()));
+        }
+        return place->second;
+    }
+
+    std::map<const RecordFile*, std::vector<bool>> released_;
+};
+
+void ReleaseChain(LevelFiles levels, Slot& head, ReleaseGuard& guard);
+
+void ReleaseDescendants(LevelFiles, const THouseRecord&, ReleaseGuard&) {}
+
+void ReleaseDescendants(LevelFiles levels, const TBranchRecord& record, ReleaseGuard& guard)
+{
+    Slot child = record.Child();
+    ReleaseChain(levels.subspan(1), child, guard);
+}
+
+// A loop along the chain, recursing only into the next level down, so the depth is at most
+// the four levels whatever the chains' lengths.
+template <class Record>
+void ReleaseChainOf(LevelFiles levels, Slot& head, ReleaseGuard& guard)
+{
+    RecordFile& file = *levels.front();
+    while (head != NoLink) {
+        const Slot slot = head;
+        guard.Admit(file, slot);
+        // Read before release: the release overwrites the record with the header's image.
+        const Record record = ReadRecordAt<Record>(file, slot);
+        head = record.Next();
+        ReleaseDescendants(levels, record, guard);
+        ReleaseSlot(file, ShapeOf<Record>(), slot);
+    }
+}
+
+void ReleaseChain(LevelFiles levels, Slot& head, ReleaseGuard& guard)
+{
+    if (levels.size() == 1) {
+        ReleaseChainOf<THouseRecord>(levels, head, guard);
+    } else {
+        ReleaseChainOf<TBranchRecord>(levels, head, guard);
+    }
+}
+
+void ReleaseChain(LevelFiles levels, Slot& head)
+{
+    ReleaseGuard guard;
+    ReleaseChain(levels, head, guard);
+}
+
+void StoreHead(const HeadHolder& holder, Slot head)
+{
+    TBranchRecord record = ReadRecordAt<TBranchRecord>(holder.file, holder.slot);
+    if (holder.isRoot) {
+        record.SetNext(head);
+    } else {
+        record.SetChild(head);
+    }
+    WriteRecordAt(holder.file, holder.slot, record);
+}
+
+template <class Record>
+void Unlink(RecordFile& file, Slot& head, const Located<Record>& entry, const HeadHolder& holder)
+{
+    const Slot next = entry.record.Next();
+    if (entry.predecessor == NoLink) {
+        StoreHead(holder, next);
+        head = next;
+        return;
+    }
+    Record before = ReadRecordAt<Record>(file, entry.predecessor);
+    before.SetNext(next);
+    WriteRecordAt(file, entry.predecessor, before);
+}
+
+template <class Record>
+void DeleteEntry(LevelFiles levels, Slot& head, const Selected& selected, const HeadHolder& holder)
+{
+    RecordFile& file = *levels.front();
+    const Located<Record> entry = FindSelected<Record>(file, head, selected);
+    const Slot firstOrdinary = holder.isRoot ? kDistrictReservedRecords : kOtherReservedRecords;
+    if (entry.slot < firstOrdinary) {
+        throw ReservedSlotLinked(file, entry.slot);
+    }
+    Unlink(file, head, entry, holder);
+    ReleaseGuard guard;
+    ReleaseDescendants(levels, entry.record, guard);
+    ReleaseSlot(file, ShapeOf<Record>(), entry.slot);
+}
+
+} // namespace
+
+void DeleteDistrict(FileSet& files, Slot& head, const Selected& district)
+{
+    const std::array<RecordFile*, 4> levels{&files.DistrictFile, &files.OfficeFile, &files.StreetFile,
+                                            &files.HouseFile};
+    DeleteEntry<TBranchRecord>(levels, head, district, HeadHolder::Root(files.DistrictFile));
+}
+
+void DeleteOffice(RecordFile& officeFile, RecordFile& streetFile, RecordFile& houseFile, Slot& head,
+                  const Selected& office, const HeadHolder& holder)
+{
+    const std::array<RecordFile*, 3> levels{&officeFile, &streetFile, &houseFile};
+    DeleteEntry<TBranchRecord>(levels, head, office, holder);
+}
+
+void DeleteStreet(RecordFile& streetFile, RecordFile& houseFile, Slot& head, const Selected& street,
+                  const HeadHolder& holder)
+{
+    const std::array<RecordFile*, 2> levels{&streetFile, &houseFile};
+    DeleteEntry<TBranchRecord>(levels, head, street, holder);
+}
+
+void DeleteHouse(RecordFile& houseFile, Slot& head, const Selected& house, const HeadHolder& holder)
+{
+    const std::array<RecordFile*, 1> levels{&houseFile};
+    DeleteEntry<THouseRecord>(levels, head, house, holder);
+}
+
+void ReleaseOfficeChain(RecordFile& officeFile, RecordFile& streetFile, RecordFile& houseFile, Slot& head)
+{
+    const std::array<RecordFile*, 3> levels{&officeFile, &streetFile, &houseFile};
+    ReleaseChain(levels, head);
+}
+
+void ReleaseStreetChain(RecordFile& streetFile, RecordFile& houseFile, Slot& head)
+{
+    const std::array<RecordFile*, 2> levels{&streetFile, &houseFile};
+    ReleaseChain(levels, head);
+}
+
+void ReleaseHouseChain(RecordFile& houseFile, Slot& head)
+{
+    const std::array<RecordFile*, 1> levels{&houseFile};
+    ReleaseChain(levels, head);
+}

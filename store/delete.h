@@ -1,0 +1,44 @@
+#pragma once
+
+#include "file_set.h"
+#include "record_file.h"
+#include "selection.h"
+#include "slot.h"
+#include "slots.h"
+
+// Deleting an entry with everything below it, and releasing whole chains. None of these
+// routines opens or closes a file: every file given must be open.
+
+// Where the head of a chain is kept: the root record's Next for the district chain, the
+// parent's Child for every other chain. Unlinking the first record of a chain stores the new
+// head there at once, so that no live record ever points at a released slot.
+struct HeadHolder {
+    RecordFile& file;
+    Slot slot;
+    bool isRoot;
+
+    static HeadHolder Root(RecordFile& districtFile) { return {districtFile, kRootSlot, true}; }
+    static HeadHolder Parent(RecordFile& parentFile, Slot parentSlot) { return {parentFile, parentSlot, false}; }
+};
+
+// Deletes the entry at the selected row of the chain from `head` (which must carry the selected
+// name, or SelectionMismatch is raised before anything is written). The entry is unlinked
+// first: its predecessor's Next is written, or, when it heads the chain, `head` takes its Next
+// and the holder is written at once. Then its descendants are released depth-first and its own
+// slot last. A failure part-way therefore only loses slots. On success the files hold exactly
+// what releasing first and unlinking last would leave; the caller still writes the holder's
+// record with `head` afterwards, as it did. The district chain's holder is the root record.
+void DeleteDistrict(FileSet& files, Slot& head, const Selected& district);
+void DeleteOffice(RecordFile& officeFile, RecordFile& streetFile, RecordFile& houseFile, Slot& head,
+                  const Selected& office, const HeadHolder& holder);
+void DeleteStreet(RecordFile& streetFile, RecordFile& houseFile, Slot& head, const Selected& street,
+                  const HeadHolder& holder);
+void DeleteHouse(RecordFile& houseFile, Slot& head, const Selected& house, const HeadHolder& holder);
+
+// Releases every record of the chain from `head`, each after its own descendants, in chain
+// order; `head` is NoLink on return. Memory does not grow with a chain's length. A chain that
+// meets a slot twice, or a reserved slot, is a damaged file: DamagedFileError, raised before
+// that slot is released, so the free chains stay sound.
+void ReleaseOfficeChain(RecordFile& officeFile, RecordFile& streetFile, RecordFile& houseFile, Slot& head);
+void ReleaseStreetChain(RecordFile& streetFile, RecordFile& houseFile, Slot& head);
+void ReleaseHouseChain(RecordFile& houseFile, Slot& head);
