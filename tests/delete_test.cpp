@@ -1,0 +1,248 @@
+#include "chain.h"
+#include "delete.h"
+#include "delete_fixture.h"
+#include "io_error.h"
+#include "slots.h"
+#include "store_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+namespace {
+
+class ExampleTownTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CreateDatabase(files, dir);
+        town = BuildExampleTown(files);
+    }
+
+    void DeleteDistrictD() { RunDelete(files, Level::District, NoLink, {W("Центральный"), 1}); }
+
+    std::vector<std::pair<Level, Slot>> ReleaseOrder() const
+    {
+        return {{Level::House, town.h1},  {Level::House, town.h2},  {Level::Street, town.s1},
+                {Level::House, town.h3},  {Level::Street, town.s2}, {Level::Office, town.o1},
+                {Level::Street, town.s3}, {Level::Office, town.o2}, {Level::District, town.d}};
+    }
+
+    TempDir dir;
+    FileSet files;
+    ExampleTown town{};
+};
+
+// The release order across the four files shows through the write seam: the unlink is one
+// write, each release two, so after 1 + 2j writes exactly the first j slots are free.
+TEST_F(ExampleTownTest, DeletingTheDistrictReleasesDepthFirstDescendantsBeforeEachRecord)
+{
+    const FileImages before = TakeImages(files);
+    const auto freeBefore = FreeSlots(files);
+    ASSERT_TRUE(freeBefore.empty());
+    const auto order = ReleaseOrder();
+    for (size_t released = 0; released <= order.size(); ++released) {
+        RestoreImages(files, before);
+        {
+            WriteFault fault(static_cast<long>(1 + 2 * released));
+            EXPECT_THROW(DeleteDistrictD(), IoError) << released;
+        }
+        const auto freeAfter = FreeSlots(files);
+        const std::set<std::pair<Level, Slot>> expected(order.begin(), order.begin() + static_cast<long>(released));
+        EXPECT_EQ(freeAfter, expected) << "after " << released << " releases";
+    }
+}
+
+TEST_F(ExampleTownTest, FreeChainsStartWithTheLastReleasedSlotFollowedByTheSlotsFreeBefore)
+{
+    const Slot earlierHouse = AddEntry(files, Level::House, town.zStreet, "8");
+    RunDelete(files, Level::House, town.zStreet, {"8", 0});
+    ASSERT_EQ(FreeChain(files.HouseFile, kHouseShape), std::vector<Slot>{earlierHouse});
+
+    DeleteDistrictD();
+
+    EXPECT_EQ(FreeChain(files.HouseFile, kHouseShape), (std::vector<Slot>{town.h3, town.h2, town.h1, earlierHouse}));
+    EXPECT_EQ(FreeChain(files.StreetFile, kBranchShape), (std::vector<Slot>{town.s3, town.s2, town.s1}));
+    EXPECT_EQ(FreeChain(files.OfficeFile, kBranchShape), (std::vector<Slot>{town.o2, town.o1}));
+    EXPECT_EQ(FreeChain(files.DistrictFile, kBranchShape), std::vector<Slot>{town.d});
+    EXPECT_EQ(ChainKeys(files, Level::District, NoLink), (std::vector<std::string>{W("Адмиралтейский"), W("Южный")}));
+    ExpectSoundLinks(files);
+}
+
+TEST_F(ExampleTownTest, AddsAfterTheDeleteTakeTheReleasedSlotsAndNoFileGrowsUntilItsFreeChainIsUsedUp)
+{
+    DeleteDistrictD();
+    const std::vector<std::tuple<Level, Slot, std::vector<Slot>>> reuse{
+        {Level::House, town.zStreet, {town.h3, town.h2, town.h1}},
+        {Level::Street, town.zOffice, {town.s3, town.s2, town.s1}},
+        {Level::Office, town.z, {town.o2, town.o1}},
+        {Level::District, NoLink, {town.d}},
+    };
+    for (const auto& [level, parent, slots] : reuse) {
+        const std::string path = FileOf(files, level).Path();
+        const size_t size = ReadBytes(path).size();
+        for (size_t i = 0; i < slots.size(); ++i) {
+            EXPECT_EQ(AddEntry(files, level, parent, "new " + std::to_string(i)), slots[i]);
+            EXPECT_EQ(ReadBytes(path).size(), size);
+        }
+        const Slot grown = AddEntry(files, level, parent, "new last");
+        EXPECT_EQ(static_cast<size_t>(grown) * static_cast<size_t>(ShapeOf(level).size), size);
+        EXPECT_EQ(ReadBytes(path).size(), size + static_cast<size_t>(ShapeOf(level).size));
+    }
+    ExpectSoundLinks(files);
+}
+
+TEST_F(ExampleTownTest, DeletingAnEntryReleasesOnlyItsOwnSubtree)
+{
+    RunDelete(files, Level::Street, town.o1, {W("Лесная"), 0});
+
+    EXPECT_EQ(FreeChain(files.HouseFile, kHouseShape), (std::vector<Slot>{town.h2, town.h1}));
+    EXPECT_EQ(FreeChain(files.StreetFile, kBranchShape), std::vector<Slot>{town.s1});
+    EXPECT_EQ(ChainKeys(files, Level::Street, town.o1), std::vector<std::string>{W("Мира")});
+    EXPECT_EQ(ChainKeys(files, Level::House, town.s2), std::vector<std::string>{"3"});
+    EXPECT_EQ(ChainKeys(files, Level::House, town.aStreet), std::vector<std::string>{"7"});
+    ExpectSoundLinks(files);
+}
+
+struct RelinkCase {
+    const char* label;
+    std::vector<std::string> names;
+    int index;
+    std::vector<std::string> left;
+};
+
+std::string PrintRelink(const ::testing::TestParamInfo<std::tuple<Level, RelinkCase>>& info)
+{
+    static const char* const levelNames[] = {"District", "Office", "Street", "House"};
+    return std::string(levelNames[static_cast<int>(std::get<0>(info.param))]) + std::get<1>(info.param).label;
+}
+
+class RelinkTest : public ::testing::TestWithParam<std::tuple<Level, RelinkCase>> {};
+
+// Each entry has a child where its level has one, so the delete also releases below it.
+TEST_P(RelinkTest, TheChainKeepsTheOthersAndTheHolderIsWrittenAtOnceOnlyWhenTheHeadGoes)
+{
+    const auto& [level, relink] = GetParam();
+    TempDir dir;
+    FileSet files;
+    CreateDatabase(files, dir);
+    const Slot parent = MakeParentFor(files, level);
+    std::vector<Slot> slots;
+    for (const std::string& name : relink.names) {
+        slots.push_back(AddEntry(files, level, parent, name));
+        if (level != Level::House) {
+            AddEntry(files, static_cast<Level>(static_cast<int>(level) + 1), slots.back(), "child of " + name);
+        }
+    }
+    const Slot deleted = slots[static_cast<size_t>(relink.index)];
+    const TBranchRecord holderBefore = HolderRecord(files, level, parent);
+    const Slot headBefore = StoredHead(files, level, parent);
+
+    OpenAll(files);
+    Slot head = headBefore;
+    DeleteAt(files, level, parent, head, {relink.names[static_cast<size_t>(relink.index)], relink.index});
+    CloseAll(files);
+
+    // Before the caller writes anything back, the stored head already is the new one.
+    EXPECT_EQ(StoredHead(files, level, parent), head);
+    if (relink.index == 0) {
+        EXPECT_NE(head, headBefore);
+    } else {
+        EXPECT_EQ(head, headBefore);
+        EXPECT_EQ(HolderRecord(files, level, parent), holderBefore) << "written although the head stayed";
+    }
+    EXPECT_EQ(ChainKeys(files, level, parent), relink.left);
+    const auto free = FreeChain(FileOf(files, level), ShapeOf(level));
+    ASSERT_TRUE(free.has_value());
+    EXPECT_EQ(free->front(), deleted);
+    ExpectSoundLinks(files);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryLevel, RelinkTest,
+    ::testing::Combine(::testing::Values(Level::District, Level::Office, Level::Street, Level::House),
+                       ::testing::Values(RelinkCase{"Only", {"a"}, 0, {}},
+                                         RelinkCase{"Head", {"a", "b", "c"}, 0, {"b", "c"}},
+                                         RelinkCase{"Middle", {"a", "b", "c"}, 1, {"a", "c"}},
+                                         RelinkCase{"Last", {"a", "b", "c"}, 2, {"a", "b"}})),
+    PrintRelink);
+
+// Two streets named Мира, each with its own house: the selected row decides which one goes.
+class EqualNamesTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(EqualNamesTest, TheSelectedOneOfEqualNamesIsDeletedWithItsOwnHouses)
+{
+    TempDir dir;
+    FileSet files;
+    CreateDatabase(files, dir);
+    const Slot office = MakeParentFor(files, Level::Street);
+    const Slot older = AddEntry(files, Level::Street, office, W("Мира"));
+    AddEntry(files, Level::House, older, "older");
+    const Slot newer = AddEntry(files, Level::Street, office, W("Мира"));
+    AddEntry(files, Level::House, newer, "newer");
+    // The street added last stands first among equal names.
+    const int row = GetParam();
+    const Slot chosen = row == 0 ? newer : older;
+    const Slot kept = row == 0 ? older : newer;
+
+    RunDelete(files, Level::Street, office, {W("Мира"), row});
+
+    EXPECT_EQ(StoredHead(files, Level::Street, office), kept);
+    EXPECT_EQ(ChainKeys(files, Level::House, kept), std::vector<std::string>{row == 0 ? "older" : "newer"});
+    EXPECT_EQ(FreeChain(files.StreetFile, kBranchShape), std::vector<Slot>{chosen});
+    ExpectSoundLinks(files);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRows, EqualNamesTest, ::testing::Values(0, 1));
+
+struct MismatchCase {
+    const char* label;
+    Level level;
+    Selected selected;
+};
+
+class SelectionMismatchTest : public ::testing::TestWithParam<MismatchCase> {};
+
+TEST_P(SelectionMismatchTest, ARowThatDoesNotCarryTheNameThrowsAndWritesNothing)
+{
+    TempDir dir;
+    FileSet files;
+    CreateDatabase(files, dir);
+    const Level level = GetParam().level;
+    const Slot parent = MakeParentFor(files, level);
+    for (const char* name : {"a", "b", "c"}) {
+        const Slot slot = AddEntry(files, level, parent, name);
+        if (level != Level::House) {
+            AddEntry(files, static_cast<Level>(static_cast<int>(level) + 1), slot, "child");
+        }
+    }
+    const FileImages before = TakeImages(files);
+
+    EXPECT_THROW(RunDelete(files, level, parent, GetParam().selected), SelectionMismatch);
+
+    EXPECT_EQ(TakeImages(files), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SelectionMismatchTest,
+    ::testing::Values(MismatchCase{"OtherNameAtTheRow", Level::District, {"c", 1}},
+                      MismatchCase{"NameNotInTheChain", Level::Office, {"bb", 1}},
+                      MismatchCase{"RowPastTheEnd", Level::Street, {"c", 3}},
+                      MismatchCase{"NoRow", Level::House, {"a", -1}},
+                      MismatchCase{"NameCarriedByAnotherRow", Level::House, {"a", 2}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(DeleteFromEmptyChain, ThrowsSelectionMismatchAndWritesNothing)
+{
+    TempDir dir;
+    FileSet files;
+    CreateDatabase(files, dir);
+    const Slot street = MakeParentFor(files, Level::House);
+    const FileImages before = TakeImages(files);
+
+    EXPECT_THROW(RunDelete(files, Level::House, street, {"1", 0}), SelectionMismatch);
+
+    EXPECT_EQ(TakeImages(files), before);
+}
+
+} // namespace

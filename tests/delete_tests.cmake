@@ -1,0 +1,7 @@
+hr_add_test(delete_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/plain_test_main.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/store_fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/delete_fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/delete_test.cpp
+  LIBS store)
