@@ -1,0 +1,38 @@
+#include "combo_box.h"
+
+#include <QApplication>
+
+ComboBox::ComboBox(QWidget* parent)
+    : QComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusMoved(now); });
+}
+
+void ComboBox::FocusMoved(QWidget* now)
+{
+    // Focus gone to no widget or to another window (a message box, another program) is no
+    // leaving: coming back from there is no new entry.
+    const bool inside = now != nullptr && Holds(now);
+    if (!inside && (now == nullptr || now->window() != window())) {
+        return;
+    }
+    if (inside && !focused_) {
+        focused_ = true;
+        emit Entered();
+    } else if (!inside) {
+        focused_ = false;
+    }
+}
+
+bool ComboBox::Holds(const QObject* object) const
+{
+    // Walks object parents, not widget windows: the drop-down list is a window of its own.
+    for (; object != nullptr; object = object->parent()) {
+        if (object == this) {
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QComboBox>
+
+// An editable combo box. Entered fires once each time the input focus comes to the box (or its
+// edit field) from another control of its window; its own drop-down list, a message box and the
+// window losing and regaining the focus do not count.
+class ComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit ComboBox(QWidget* parent = nullptr);
+
+signals:
+    void Entered();
+
+private:
+    void FocusMoved(QWidget* now);
+    bool Holds(const QObject* object) const;
+
+    bool focused_ = false;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Runs an event handler so that no exception crosses the event loop: whatever it throws ends the
+// handler, its text is shown in a message box, and the program goes on with the next event.
+void Dispatch(const std::function<void()>& handler);
+
+// Where the texts go instead of a message box. An empty function restores the message box.
+void SetMessageSink(std::function<void(const QString&)> sink);
+
+// For tests: records the texts of the message boxes while it lives.
+class RecordedMessages {
+public:
+    RecordedMessages();
+    ~RecordedMessages();
+    RecordedMessages(const RecordedMessages&) = delete;
+    RecordedMessages& operator=(const RecordedMessages&) = delete;
+
+    QStringList messages;
+};

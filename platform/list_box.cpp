@@ -1,0 +1,109 @@
+#include "list_box.h"
+
+#include "platform_error.h"
+#include "text_boundary.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <string>
+
+namespace {
+
+// The classic list's item height in pixels, unless the font needs more.
+constexpr int kItemHeight = 13;
+
+} // namespace
+
+ListBox::ListBox(QWidget* parent)
+    : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSortingEnabled(false);
+    setUniformItemSizes(true);
+    setSpacing(0);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void ListBox::Clear() { clear(); }
+
+void ListBox::Append(const std::string& cp1251)
+{
+    auto* item = new QListWidgetItem(FromRecordText(cp1251));
+    item->setSizeHint(QSize(-1, std::max(kItemHeight, fontMetrics().height())));
+    addItem(item);
+}
+
+int ListBox::Count() const { return count(); }
+
+int ListBox::SelectedIndex() const
+{
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void ListBox::SetSelectedIndex(int index)
+{
+    if (index < 0 || index >= count()) {
+        clearSelection();
+        return;
+    }
+    setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    scrollToItem(item(index));
+}
+
+std::string ListBox::ItemText(int index) const
+{
+    if (index < 0 || index >= count()) {
+        throw PlatformError("List index out of bounds (" + std::to_string(index) + ")");
+    }
+    return ToRecordText(item(index)->text());
+}
+
+void ListBox::UserSelect(int index)
+{
+    SetSelectedIndex(index);
+    emit Clicked();
+}
+
+void ListBox::mousePressEvent(QMouseEvent* event)
+{
+    // A right click opens the pop-up menu and leaves the selection alone, as on a classic list.
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QListWidget::mousePressEvent(event);
+    clickStarted_ = itemAt(event->position().toPoint()) != nullptr;
+}
+
+void ListBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QListWidget::mouseDoubleClickEvent(event);
+    clickStarted_ = itemAt(event->position().toPoint()) != nullptr;
+}
+
+void ListBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    QListWidget::mouseReleaseEvent(event);
+    // One click is one notice, wherever a drag with the button down ended.
+    if (event->button() == Qt::LeftButton && clickStarted_) {
+        clickStarted_ = false;
+        if (SelectedIndex() >= 0) {
+            emit Clicked();
+        }
+    }
+}
+
+void ListBox::keyPressEvent(QKeyEvent* event)
+{
+    const int before = SelectedIndex();
+    QListWidget::keyPressEvent(event);
+    if (SelectedIndex() != before && SelectedIndex() >= 0) {
+        emit Clicked();
+    }
+}

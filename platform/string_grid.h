@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QTableView>
+
+#include <string>
+
+class StringGridModel;
+
+// A grid of record texts with the classic string grid's rules: it starts with 5 columns and
+// 5 rows of which row 0 is a fixed heading row (shown as the header), no fixed column, columns
+// 100 pixels wide, editable cells and lines between them. Setting the row count to 1 or less
+// leaves one row and no fixed row; from then on row 0 scrolls like any other.
+class StringGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit StringGrid(QWidget* parent = nullptr);
+
+    void SetColCount(int count);
+    int ColCount() const;
+    void SetRowCount(int count);
+    int RowCount() const;
+    int FixedRows() const;
+    // Every column takes this width.
+    void SetDefaultColWidth(int width);
+    int DefaultColWidth() const;
+    // Outside the grid both throw PlatformError "Grid index out of range".
+    void SetCell(int col, int row, const std::string& cp1251);
+    std::string Cell(int col, int row) const;
+    // Makes `row` the current row, selected and scrolled into view. A fixed row or one outside
+    // the grid throws PlatformError "Grid index out of range".
+    void SetRow(int row);
+    int Row() const;
+
+    // Bytes held for the cell texts, for measuring.
+    std::size_t TextBytes() const;
+
+private:
+    void ShowCurrentRow();
+
+    StringGridModel* model_;
+    int row_;
+};

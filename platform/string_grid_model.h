@@ -1,0 +1,55 @@
+#pragma once
+
+#include "grid_cells.h"
+
+#include <QAbstractTableModel>
+#include <QTimer>
+
+#include <string>
+
+// The table behind a StringGrid. Row 0 is the heading row while FixedRows is 1: it is then shown
+// as the horizontal header and the view's rows start at row 1. Changes are announced to the view
+// in batches: the counts the view knows stay as last announced until Flush, which runs from a
+// zero timer or on demand, so filling a million rows costs one notice, not a million.
+class StringGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit StringGridModel(QObject* parent = nullptr);
+
+    int ColCount() const { return colCount_; }
+    void SetColCount(int count);
+    int RowCount() const { return static_cast<int>(cells_.Rows()); }
+    void SetRowCount(int count);
+    int FixedRows() const { return fixedRows_; }
+    std::string Cell(int col, int row) const;
+    void SetCell(int col, int row, const std::string& cp1251);
+    // Bytes held for the cell texts.
+    std::size_t TextBytes() const { return cells_.ArenaBytes(); }
+
+    // Tells the view every change made since the last announcement.
+    void Flush();
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    enum class Change { Cells, Rows, Layout };
+    void Note(Change change);
+    void RequireCell(int col, int row) const;
+
+    GridCells cells_;
+    int colCount_;
+    int fixedRows_ = 1;
+
+    // What the view was last told.
+    int shownRows_;
+    int shownCols_;
+    int shownFixed_ = 1;
+    bool cellsChanged_ = false;
+    bool layoutChanged_ = false;
+    QTimer flushTimer_;
+};
