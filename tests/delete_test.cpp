@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <tuple>
 
 namespace {
@@ -111,6 +112,8 @@ struct RelinkCase {
     std::vector<std::string> left;
 };
 
+void PrintTo(const RelinkCase& relink, std::ostream* out) { *out << relink.label; }
+
 std::string PrintRelink(const ::testing::TestParamInfo<std::tuple<Level, RelinkCase>>& info)
 {
     static const char* const levelNames[] = {"District", "Office", "Street", "House"};
@@ -200,6 +203,8 @@ struct MismatchCase {
     Level level;
     Selected selected;
 };
+
+void PrintTo(const MismatchCase& mismatch, std::ostream* out) { *out << mismatch.label; }
 
 class SelectionMismatchTest : public ::testing::TestWithParam<MismatchCase> {};
 

@@ -4,4 +4,6 @@ hr_add_test(delete_tests
     ${CMAKE_CURRENT_LIST_DIR}/store_fixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/delete_fixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/delete_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/delete_order_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/delete_long_chain_test.cpp
   LIBS store)
