@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -34,7 +35,7 @@ TEST(LongHouseChain, AHundredThousandHousesOnOneStreetAreDeletedWithTheStreet)
     record.SetChild(1);
     WriteRecordAt(files.StreetFile, street, record);
     files.StreetFile.Close();
-    const size_t houseFileSize = ReadBytes(files.HouseFile.Path()).size();
+    const auto houseFileSize = std::filesystem::file_size(files.HouseFile.Path());
 
     RunDelete(files, Level::Street, office, {W("Длинная"), 0});
 
@@ -44,7 +45,7 @@ TEST(LongHouseChain, AHundredThousandHousesOnOneStreetAreDeletedWithTheStreet)
     ASSERT_EQ(freeHouses->size(), static_cast<size_t>(kHouses));
     EXPECT_EQ(freeHouses->front(), kHouses);
     EXPECT_EQ(freeHouses->back(), 1);
-    EXPECT_EQ(ReadBytes(files.HouseFile.Path()).size(), houseFileSize);
+    EXPECT_EQ(std::filesystem::file_size(files.HouseFile.Path()), houseFileSize);
 }
 
 } // namespace
