@@ -1,0 +1,18 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Exit statuses of housing-tool.
+enum ExitStatus : int { ExitOk = 0, ExitProblems = 1, ExitUnusable = 2 };
+
+struct ToolStreams {
+    std::ostream& out;
+    std::ostream& err;
+    // Whether the generator may draw its progress line on `err` (a terminal).
+    bool showProgress = false;
+};
+
+// Runs one housing-tool command line (without the program name) and returns its exit status.
+int RunTool(const std::vector<std::string>& args, const ToolStreams& streams);

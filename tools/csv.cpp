@@ -1,0 +1,69 @@
+#include "csv.h"
+
+#include "tool_error.h"
+
+std::string CsvField(std::string_view text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        return std::string(text);
+    }
+    std::string quoted = "\"";
+    for (const char c : text) {
+        quoted += c;
+        if (c == '"') {
+            quoted += '"';
+        }
+    }
+    return quoted + "\"";
+}
+
+CsvReader::CsvReader(std::string_view text) : text_(text) {}
+
+bool CsvReader::Next(std::vector<std::string>& fields, long& line)
+{
+    while (at_ < text_.size() && (text_[at_] == '\n' || text_[at_] == '\r')) {
+        line_ += text_[at_] == '\n' ? 1 : 0;
+        ++at_;
+    }
+    if (at_ >= text_.size()) {
+        return false;
+    }
+    line = line_;
+    fields.assign(1, std::string());
+    bool quoted = false;
+    bool fieldWasQuoted = false;
+    for (; at_ < text_.size(); ++at_) {
+        const char c = text_[at_];
+        if (c == '\n') {
+            ++line_;
+        }
+        if (quoted) {
+            if (c != '"') {
+                fields.back() += c;
+            } else if (at_ + 1 < text_.size() && text_[at_ + 1] == '"') {
+                fields.back() += '"';
+                ++at_;
+            } else {
+                quoted = false;
+            }
+        } else if (c == ',') {
+            fields.emplace_back();
+            fieldWasQuoted = false;
+        } else if (c == '\n' || (c == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n')) {
+            at_ += c == '\r' ? 2 : 1;
+            line_ += c == '\r' ? 1 : 0;
+            return true;
+        } else if (c == '"' && fields.back().empty() && !fieldWasQuoted) {
+            quoted = true;
+            fieldWasQuoted = true;
+        } else if (c == '"' || fieldWasQuoted) {
+            throw ToolError("line " + std::to_string(line_) + ": a quote out of place in a csv field");
+        } else {
+            fields.back() += c;
+        }
+    }
+    if (quoted) {
+        throw ToolError("line " + std::to_string(line) + ": a quoted csv field is not closed");
+    }
+    return true;
+}

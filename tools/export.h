@@ -1,0 +1,14 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+enum class ExportFormat { Csv, Json };
+
+// Writes every entry of the database at `path`. Throws ToolError when `path` is not a
+// database, and the store's errors when a chain is damaged.
+void ExportDatabase(const std::string& path, ExportFormat format, std::ostream& out);
+
+// The same into a file, which is replaced only once the whole export is written: a failed
+// export leaves an existing file as it was. Refuses a file of the database itself.
+void ExportDatabaseToFile(const std::string& path, ExportFormat format, const std::string& outputPath);

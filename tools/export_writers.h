@@ -1,0 +1,43 @@
+#pragma once
+
+#include "town_walk.h"
+
+#include <array>
+#include <ostream>
+#include <string>
+
+// One csv row per leaf of the hierarchy (a house, or a district, office or street without
+// children), in walk order, texts in UTF-8. Writes the header on construction.
+class CsvExportWriter : public TownVisitor {
+public:
+    explicit CsvExportWriter(std::ostream& out);
+    void EnterBranch(int level, const TBranchRecord& record, bool hasChildren) override;
+    void LeaveBranch(int level) override;
+    void House(const THouseRecord& record) override;
+
+private:
+    void WriteRow(int level, const THouseRecord* house);
+
+    std::ostream& out_;
+    std::array<std::string, 3> names_;
+    std::array<std::string, 3> infos_;
+    std::string row_;
+};
+
+// The nested json form: {"districts":[{"name":…,"info":…,"offices":[…]}]}, arrays in chain
+// order, texts in UTF-8. Finish() closes the document.
+class JsonExportWriter : public TownVisitor {
+public:
+    explicit JsonExportWriter(std::ostream& out);
+    void EnterBranch(int level, const TBranchRecord& record, bool hasChildren) override;
+    void LeaveBranch(int level) override;
+    void House(const THouseRecord& record) override;
+    void Finish();
+
+private:
+    void BeginItem(int level);
+
+    std::ostream& out_;
+    std::array<bool, 4> firstItem_{true, true, true, true};
+    std::string text_;
+};

@@ -1,0 +1,23 @@
+#include "levels.h"
+
+#include "slots.h"
+
+std::array<LevelFile, kLevelCount> LevelFiles(FileSet& files)
+{
+    return {LevelFile{files.DistrictFile, kBranchShape, kDistrictReservedRecords},
+            LevelFile{files.OfficeFile, kBranchShape, kOtherReservedRecords},
+            LevelFile{files.StreetFile, kBranchShape, kOtherReservedRecords},
+            LevelFile{files.HouseFile, kHouseShape, kOtherReservedRecords}};
+}
+
+const char* LevelPlural(int level)
+{
+    static constexpr const char* kNames[kLevelCount] = {"districts", "offices", "streets", "houses"};
+    return kNames[level];
+}
+
+const char* LevelSingular(int level)
+{
+    static constexpr const char* kNames[kLevelCount] = {"district", "office", "street", "house"};
+    return kNames[level];
+}

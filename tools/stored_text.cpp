@@ -1,0 +1,18 @@
+#include "stored_text.h"
+
+#include "cp1251.h"
+#include "tool_error.h"
+
+std::string StoredText(std::string_view utf8, int capacity, const std::string& where)
+{
+    auto bytes = cp1251::FromUtf8(utf8);
+    if (!bytes) {
+        throw ToolError(where + ": \"" + std::string(utf8) +
+                        "\" holds a character that Windows-1251 cannot hold (or is not valid UTF-8)");
+    }
+    if (bytes->size() > static_cast<size_t>(capacity)) {
+        throw ToolError(where + ": " + std::to_string(bytes->size()) + " characters, more than the " +
+                        std::to_string(capacity) + " the field holds");
+    }
+    return std::move(*bytes);
+}

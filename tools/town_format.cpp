@@ -1,0 +1,7 @@
+#include "town_format.h"
+
+const char* HouseFieldName(int field)
+{
+    static constexpr const char* kNames[THouseRecord::kFieldCount] = {"number", "kind", "year", "flats", "floors"};
+    return kNames[field];
+}

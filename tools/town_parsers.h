@@ -1,0 +1,17 @@
+#pragma once
+
+#include "town.h"
+
+#include <string_view>
+
+// The json form that export writes: {"districts":[{"name","info","offices":[{…,"streets":
+// [{…,"houses":[{"number","kind","year","flats","floors"}]}]}]}]}. A missing text counts as
+// empty and a missing list as empty; any other key or type is refused. Throws ToolError
+// naming the JSON path (districts[2].offices[0].name) or, for a syntax error, the line.
+Town ParseJsonTown(std::string_view utf8);
+
+// The csv form that export writes, header first. Consecutive rows with the same district
+// (name and info) belong to one district, and so on down: a new district starts new
+// offices, a new office new streets. `level` says which entry a row ends at; the fields below
+// it must be empty. Throws ToolError naming the line.
+Town ParseCsvTown(std::string_view utf8);
