@@ -47,7 +47,7 @@ public:
             return; // the read fails with the file layer's own error
         }
         if (released[static_cast<size_t>(slot)]) {
-            throw Damaged(file, slot, "встречается в цепочках дважды: они замкнуты.");
+            throw Damaged(file, slot, "встречается в цепочках дважды: они замкнуты в кольцо или пересекаются.");
         }
         released[static_cast<size_t>(slot)] = true;
     }
