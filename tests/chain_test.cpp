@@ -451,6 +451,9 @@ struct WalkCase {
     std::function<void(RecordFile&, Slot head, Slot unlinked)> walk;
 };
 
+void PrintTo(const LoopCase& loop, std::ostream* out) { *out << loop.name; }
+void PrintTo(const WalkCase& walk, std::ostream* out) { *out << walk.name; }
+
 const LoopCase kLoops[] = {{"BackToTheHead", 2, 0}, {"OntoItself", 2, 2}, {"IntoTheMiddle", 2, 1}};
 
 const WalkCase kWalks[] = {
@@ -492,7 +495,7 @@ TEST_P(LoopedChain, EveryWalkStopsWithAnErrorNamingTheFile)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Mend, LoopedChain, ::testing::Combine(::testing::ValuesIn(kLoops), ::testing::ValuesIn(kWalks)),
+INSTANTIATE_TEST_SUITE_P(DamagedFile, LoopedChain, ::testing::Combine(::testing::ValuesIn(kLoops), ::testing::ValuesIn(kWalks)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });

@@ -6,6 +6,8 @@
 
 #include <fcntl.h>
 #include <functional>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -213,6 +215,62 @@ TEST_P(RecordFileFailure, ThrowsItsNumberAndText)
 
 INSTANTIATE_TEST_SUITE_P(EveryRowOfTheTable, RecordFileFailure, ::testing::ValuesIn(kFailures),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Marks a file immutable, the one read-only state that holds against root; cleared again when
+// the guard ends so that the folder can be removed.
+class ImmutableFile {
+public:
+    explicit ImmutableFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        int flags = 0;
+        if (fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            set_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+    }
+    ~ImmutableFile()
+    {
+        int flags = 0;
+        if (set_ && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    ImmutableFile(const ImmutableFile&) = delete;
+    ImmutableFile& operator=(const ImmutableFile&) = delete;
+
+    bool IsSet() const { return set_; }
+
+private:
+    int fd_;
+    bool set_ = false;
+};
+
+TEST(RecordFileFailure, ReadOnlyFileIsAccessDenied)
+{
+    const TempDir dir;
+    const std::string path = MakeFile(dir, 1);
+    const ImmutableFile readOnly(path);
+    if (!readOnly.IsSet()) {
+        GTEST_SKIP() << "this file system or user cannot mark a file immutable";
+    }
+    RecordFile file;
+    file.Name(path);
+    const std::function<void()> openings[] = {[&] { file.Open(kSize); }, [&] { file.Create(kSize); }};
+    for (const auto& opening : openings) {
+        try {
+            opening();
+            ADD_FAILURE() << "a read-only file was opened for writing";
+        } catch (const IoError& error) {
+            EXPECT_EQ(error.code(), IoError::AccessDenied);
+            EXPECT_STREQ(error.what(), "File access denied");
+        }
+    }
+    EXPECT_EQ(ReadBytes(path), Record(1)) << "creating did not cut the file";
+}
 
 TEST(RecordFileFailure, DescriptorLimitComesBack)
 {

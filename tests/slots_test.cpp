@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -290,6 +291,25 @@ TEST(CreateEmptyFile, AFailedWriteKeepsWhatWasWrittenAndLeavesTheFileOpen)
     const std::vector<Bytes> fixture = ReadHexRecords("store_golden_new_district.hex");
     EXPECT_EQ(ReadBytes(files.DistrictFile.Path()), fixture[0]) << "cut to zero, then the header only";
     EXPECT_FALSE(FileExists(files.OfficeFile.Path())) << "the rest of the set is not created";
+}
+
+TEST(CreateEmptyFile, SetStopsAtTheFirstFileThatCannotBeCreated)
+{
+    const TempDir dir;
+    FileSet files;
+    files.AssignNames(DeriveFileNames(dir.File("town.db")));
+    std::filesystem::create_directory(files.OfficeFile.Path());
+
+    try {
+        CreateEmptyFileSet(files);
+        ADD_FAILURE() << "a folder was created as the office file";
+    } catch (const IoError& error) {
+        EXPECT_EQ(error.code(), IoError::AccessDenied);
+    }
+    EXPECT_EQ(ReadBytes(files.DistrictFile.Path()).size(), 592u);
+    EXPECT_TRUE(std::filesystem::is_directory(files.OfficeFile.Path()));
+    EXPECT_FALSE(FileExists(files.StreetFile.Path()));
+    EXPECT_FALSE(FileExists(files.HouseFile.Path()));
 }
 
 TEST(CreateEmptyFile, TruncatesAnExistingFile)
