@@ -1,0 +1,144 @@
+#include "form1.h"
+
+#include "add_house.h"
+#include "chain.h"
+#include "input_history.h"
+#include "level_controls.h"
+#include "level_files.h"
+#include "selection_path.h"
+#include "show_chain_in_grid.h"
+#include "show_chain_in_list.h"
+#include "slots.h"
+#include "text_boundary.h"
+
+namespace {
+
+// After an add: the level's list shows the chain with the new entry selected (without running
+// the list's click), and the detail grid shows the chain with its row current. The entry is
+// looked up as stored, cut to its field, so an over-long typed name still finds it. The
+// level's file is left open.
+void RefreshAfterAdd(TForm1& form, Level level, Slot head, const std::string& typedKey)
+{
+    RecordFile& file = FileOf(form.Files, level);
+    ListBox* list = ListOf(form, level);
+    ShowChainInList(file, head, list, level);
+    const std::string storedKey = typedKey.substr(0, static_cast<size_t>(KeyCapacityOf(level)));
+    int index = -1;
+    const bool found = level == Level::House ? PositionInChain<THouseRecord>(file, storedKey, head, index)
+                                             : PositionInChain<TBranchRecord>(file, storedKey, head, index);
+    if (found) {
+        list->SetSelectedIndex(index);
+    } else {
+        file.Open(RecordSizeOf(level));
+    }
+    ShowChainInGrid(file, head, form.StringGrid1, level);
+    form.StringGrid1->SetRow(index + 1);
+}
+
+TBranchRecord BranchFrom(const std::string& name, const std::string& info)
+{
+    TBranchRecord record = TBranchRecord::Blank();
+    record.SetName(name);
+    record.SetInfo(info);
+    return record;
+}
+
+// Adds an office under the selected district or a street under the selected office.
+void AddBranchUnderSelection(TForm1& form, Level level, const std::string& name, const std::string& info)
+{
+    std::vector<Selected> parents;
+    for (int i = 0; i < static_cast<int>(level); ++i) {
+        parents.push_back(SelectionOf(ListOf(form, static_cast<Level>(i))));
+    }
+    SelectionPath path = ResolveSelectionPath(form.Files, parents);
+    Located<TBranchRecord>& parent = path.ParentOf(level);
+    RecordFile& parentFile = FileOf(form.Files, static_cast<Level>(static_cast<int>(level) - 1));
+    RecordFile& file = FileOf(form.Files, level);
+
+    const Slot slot = AllocateSlot(file, kBranchShape);
+    file.Open(TBranchRecord::kSize);
+    WriteRecordAt(file, slot, BranchFrom(name, info));
+    Slot head = parent.record.Child();
+    InsertInOrder<TBranchRecord>(file, head, slot);
+    parent.record.SetChild(head);
+    WriteRecordAt(parentFile, parent.slot, parent.record);
+    for (int i = 0; i <= static_cast<int>(level); ++i) {
+        FileOf(form.Files, static_cast<Level>(i)).Close();
+    }
+    RefreshAfterAdd(form, level, head, name);
+}
+
+bool AllSelected(TForm1& form, Level upTo)
+{
+    for (int i = 0; i <= static_cast<int>(upTo); ++i) {
+        if (ListOf(form, static_cast<Level>(i))->SelectedIndex() < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void TForm1::N13Click()
+{
+    const std::string name = TextOf(Edit1);
+    RecordFile& file = Files.DistrictFile;
+    const Slot slot = AllocateSlot(file, kBranchShape);
+    file.Open(TBranchRecord::kSize);
+    TBranchRecord root = ReadRecordAt<TBranchRecord>(file, kRootSlot);
+    Slot head = root.Next();
+    WriteRecordAt(file, slot, BranchFrom(name, TextOf(Edit3)));
+    InsertInOrder<TBranchRecord>(file, head, slot);
+    root.SetNext(head);
+    WriteRecordAt(file, kRootSlot, root);
+    file.Close();
+    file.Open(TBranchRecord::kSize);
+    root = ReadRecordAt<TBranchRecord>(file, kRootSlot);
+    file.Close();
+    RefreshAfterAdd(*this, Level::District, root.Next(), name);
+}
+
+void TForm1::N14Click()
+{
+    const std::string budget = TextOf(ComboBox2);
+    RememberInput("cb2.txt", budget);
+    ComboBox2->addItem(FromRecordText(budget));
+    SetTextOf(ComboBox2, budget);
+    if (!AllSelected(*this, Level::District)) {
+        return;
+    }
+    AddBranchUnderSelection(*this, Level::Office, TextOf(Edit2), budget);
+}
+
+void TForm1::N15Click()
+{
+    if (!AllSelected(*this, Level::Office)) {
+        return;
+    }
+    AddBranchUnderSelection(*this, Level::Street, TextOf(Edit4), TextOf(Edit5));
+}
+
+void TForm1::N16Click()
+{
+    if (!AllSelected(*this, Level::Street)) {
+        return;
+    }
+    const std::string number = TextOf(ComboBox1);
+    const std::string kind = TextOf(ComboBox3);
+    const std::string year = TextOf(ComboBox4);
+    RememberInput("cb1.txt", number);
+    RememberInput("cb3.txt", kind);
+    RememberInput("cb4.txt", year);
+    const Selected district = SelectionOf(ListBox1);
+    const Selected office = SelectionOf(ListBox2);
+    const Selected street = SelectionOf(ListBox3);
+    THouseRecord house = THouseRecord::Blank();
+    house.Set(THouseRecord::Number, number);
+    house.Set(THouseRecord::Kind, kind);
+    house.Set(THouseRecord::Year, year);
+    house.Set(THouseRecord::Flats, TextOf(Edit6));
+    house.Set(THouseRecord::Floors, TextOf(Edit7));
+    const Slot head = AddHouse(Files, district, office, street, house);
+    RefreshAfterAdd(*this, Level::House, head, number);
+}

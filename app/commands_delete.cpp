@@ -1,0 +1,90 @@
+#include "form1.h"
+
+#include "chain.h"
+#include "delete.h"
+#include "level_controls.h"
+#include "level_files.h"
+#include "selection_path.h"
+#include "show_chain_in_list.h"
+
+namespace {
+
+void OpenAll(FileSet& files)
+{
+    files.DistrictFile.Open(TBranchRecord::kSize);
+    files.OfficeFile.Open(TBranchRecord::kSize);
+    files.StreetFile.Open(TBranchRecord::kSize);
+    files.HouseFile.Open(THouseRecord::kSize);
+}
+
+void CloseAll(FileSet& files)
+{
+    files.DistrictFile.Close();
+    files.OfficeFile.Close();
+    files.StreetFile.Close();
+    files.HouseFile.Close();
+}
+
+// Deletes the selected office, street or house with everything below it; the parent is
+// written back always, and the level's list refilled without a selection.
+void DeleteBelowDistrict(TForm1& form, Level level)
+{
+    const int depth = static_cast<int>(level);
+    for (int i = 0; i <= depth; ++i) {
+        if (ListOf(form, static_cast<Level>(i))->SelectedIndex() < 0) {
+            return;
+        }
+    }
+    FileSet& files = form.Files;
+    OpenAll(files);
+    std::vector<Selected> parents;
+    for (int i = 0; i < depth; ++i) {
+        parents.push_back(SelectionOf(ListOf(form, static_cast<Level>(i))));
+    }
+    SelectionPath path = ResolveSelectionPath(files, parents);
+    Located<TBranchRecord>& parent = path.ParentOf(level);
+    RecordFile& parentFile = FileOf(files, static_cast<Level>(depth - 1));
+    const HeadHolder holder = HeadHolder::Parent(parentFile, parent.slot);
+    const Selected entry = SelectionOf(ListOf(form, level));
+    Slot head = parent.record.Child();
+    switch (level) {
+    case Level::Office: DeleteOffice(files.OfficeFile, files.StreetFile, files.HouseFile, head, entry, holder); break;
+    case Level::Street: DeleteStreet(files.StreetFile, files.HouseFile, head, entry, holder); break;
+    case Level::House: DeleteHouse(files.HouseFile, head, entry, holder); break;
+    case Level::District: return;
+    }
+    parent.record.SetChild(head);
+    WriteRecordAt(parentFile, parent.slot, parent.record);
+    CloseAll(files);
+    ShowChainInList(FileOf(files, level), head, ListOf(form, level), level);
+}
+
+} // namespace
+
+void TForm1::N17Click()
+{
+    if (ListBox1->SelectedIndex() < 0) {
+        return;
+    }
+    Files.DistrictFile.Open(TBranchRecord::kSize);
+    TBranchRecord root = ReadRecordAt<TBranchRecord>(Files.DistrictFile, kRootSlot);
+    Files.OfficeFile.Open(TBranchRecord::kSize);
+    Files.StreetFile.Open(TBranchRecord::kSize);
+    Files.HouseFile.Open(THouseRecord::kSize);
+    Slot head = root.Next();
+    DeleteDistrict(Files, head, SelectionOf(ListBox1));
+    root.SetNext(head);
+    WriteRecordAt(Files.DistrictFile, kRootSlot, root);
+    Files.DistrictFile.Close();
+    Files.DistrictFile.Open(TBranchRecord::kSize);
+    root = ReadRecordAt<TBranchRecord>(Files.DistrictFile, kRootSlot);
+    Files.DistrictFile.Close();
+    Files.OfficeFile.Close();
+    Files.StreetFile.Close();
+    Files.HouseFile.Close();
+    ShowChainInList(Files.DistrictFile, root.Next(), ListBox1, Level::District);
+}
+
+void TForm1::N18Click() { DeleteBelowDistrict(*this, Level::Office); }
+void TForm1::N19Click() { DeleteBelowDistrict(*this, Level::Street); }
+void TForm1::N20Click() { DeleteBelowDistrict(*this, Level::House); }

@@ -1,0 +1,71 @@
+#include "form1.h"
+
+#include "chain.h"
+#include "level.h"
+#include "platform_error.h"
+#include "program_exit.h"
+#include "show_chain_in_list.h"
+#include "slots.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+bool PathExists(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+// A chosen file whose sibling name is the file itself would hold two levels in one file.
+FileNames NamesForChosenFile(const std::string& chosen)
+{
+    const FileNames names = DeriveFileNames(chosen);
+    for (const std::string* sibling : {&names.office, &names.street, &names.house}) {
+        if (*sibling == chosen) {
+            throw PlatformError("Файл \"" + chosen +
+                                "\" нельзя выбрать файлом базы: его имя совпадает с именем файла другого уровня "
+                                "той же базы. Выберите файл с другим расширением.");
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+void TForm1::N2Click()
+{
+    if (!OpenDialog1.Execute(this)) {
+        return;
+    }
+    const FileNames names = NamesForChosenFile(OpenDialog1.FileName());
+    Files.AssignNames(names);
+    try {
+        Files.DistrictFile.Open(TBranchRecord::kSize);
+        return;
+    } catch (const IoError&) {
+        // The district file cannot be opened: this is the signal to create the database.
+    }
+    for (const std::string* sibling : {&names.office, &names.street, &names.house}) {
+        if (PathExists(*sibling)) {
+            throw PlatformError("Файл \"" + *sibling +
+                                "\" уже существует и принадлежит другой базе. Новая база не создана, "
+                                "ни один файл не изменён.");
+        }
+    }
+    CreateEmptyFileSet(Files);
+}
+
+void TForm1::N3Click()
+{
+    if (!OpenDialog1.Execute(this)) {
+        return;
+    }
+    Files.AssignNames(NamesForChosenFile(OpenDialog1.FileName()));
+    Files.DistrictFile.Open(TBranchRecord::kSize);
+    const TBranchRecord root = ReadRecordAt<TBranchRecord>(Files.DistrictFile, kRootSlot);
+    Files.DistrictFile.Close();
+    ShowChainInList(Files.DistrictFile, root.Next(), ListBox1, Level::District);
+}
+
+void TForm1::N6Click() { ExitProgram(0); }

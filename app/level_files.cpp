@@ -1,0 +1,21 @@
+#include "level_files.h"
+
+RecordFile& FileOf(FileSet& files, Level level)
+{
+    switch (level) {
+    case Level::District: return files.DistrictFile;
+    case Level::Office: return files.OfficeFile;
+    case Level::Street: return files.StreetFile;
+    case Level::House: break;
+    }
+    return files.HouseFile;
+}
+
+int RecordSizeOf(Level level) { return level == Level::House ? THouseRecord::kSize : TBranchRecord::kSize; }
+
+RecordShape ShapeOf(Level level) { return level == Level::House ? kHouseShape : kBranchShape; }
+
+int KeyCapacityOf(Level level)
+{
+    return level == Level::House ? THouseRecord::kFieldCapacity : TBranchRecord::kNameCapacity;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "file_set.h"
+#include "level.h"
+#include "records.h"
+#include "selection.h"
+
+#include <vector>
+
+class ListBox;
+
+// The entries selected in the level lists, resolved from the root down to records. Each
+// level's file is opened just before its step and left open.
+struct SelectionPath {
+    TBranchRecord root;
+    Located<TBranchRecord> district;
+    Located<TBranchRecord> office;
+    Located<TBranchRecord> street;
+
+    // The head of the chain that holds the entries of `level`: the root's Next for districts,
+    // the Child of the resolved parent otherwise.
+    Slot HeadOf(Level level) const;
+    // The resolved parent record of `level` and where it lies (not for districts).
+    Located<TBranchRecord>& ParentOf(Level level);
+};
+
+// Opens the district file, reads the root, then resolves `selected` in order: district,
+// office, street (as many as given). A selected name the record at its row does not carry
+// stops with SelectionMismatch.
+SelectionPath ResolveSelectionPath(FileSet& files, const std::vector<Selected>& selected);
+
+// The text and row of a list's selected item; "List index out of bounds (-1)" without one.
+Selected SelectionOf(const ListBox* list);
