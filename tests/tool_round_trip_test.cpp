@@ -14,7 +14,15 @@ std::string Quote(const std::string& text)
 {
     std::string quoted = "\"";
     for (const char c : text) {
-        quoted += c == '"' ? std::string("\\\"") : std::string(1, c);
+        if (c == '"') {
+            quoted += "\\\"";
+        } else if (c == '\n') {
+            quoted += "\\n";
+        } else if (c == '\r') {
+            quoted += "\\r";
+        } else {
+            quoted += c;
+        }
     }
     return quoted + "\"";
 }
@@ -77,7 +85,7 @@ std::string TrickyTown()
         District(fullName, "3",
                  {Office(fullName, fullText,
                          {Street(fullName, fullText,
-                                 {House("12а", "кирпичный, \"сталинка\"", "1954", "48", "5"),
+                                 {House("12а", "кирпичный,\r\n\"сталинка\"", "1954", "48", "5"),
                                   House(Repeat("9", 254), fullText, fullText, fullText, fullText)})})}),
         District("Центральный", "4", {Office("ЖЭК №2", "")}),
         District("Центральный", "7",

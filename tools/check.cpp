@@ -70,6 +70,11 @@ private:
     bool Enter(int level, Slot slot, const LinkHolder& holder, int chain)
     {
         const LevelFile& target = levelFiles_[level];
+        const bool usable = slot >= target.reservedRecords && slot < counts_[level];
+        if (usable && marks_[level][static_cast<size_t>(slot)] == 0) {
+            marks_[level][static_cast<size_t>(slot)] = chain;
+            return true;
+        }
         const std::string link = std::string(holder.field) + " " + std::to_string(slot);
         const std::string where = level == holder.level ? "" : " of \"" + target.file.Path() + "\"";
         if (slot < 0) {
@@ -85,19 +90,15 @@ private:
                    link + " points past the end" + where + " (" + std::to_string(counts_[level]) + " whole records)");
             return false;
         }
-        std::int32_t& mark = marks_[level][static_cast<size_t>(slot)];
+        const std::int32_t mark = marks_[level][static_cast<size_t>(slot)];
         if (mark == chain) {
             Report(holder.level, holder.slot, link + " leads back to a record of the same chain: the chain loops");
-            return false;
-        }
-        if (mark != 0) {
+        } else {
             Report(holder.level, holder.slot,
                    link + " leads to a record" + where + " that is already on " +
                        (mark < 0 ? "the free chain" : (chain < 0 ? "a live chain" : "another chain")));
-            return false;
         }
-        mark = chain;
-        return true;
+        return false;
     }
 
     template <class Record>
