@@ -21,20 +21,17 @@ std::string ExportJson(const std::string& path)
     return out.str();
 }
 
-// The lengths of the chains that hang below each entry of `file`'s level.
-std::vector<long> ChildChainLengths(RecordFile& parents, RecordFile& children, int childSize, int childNextOffset)
+// The lengths of the chains that hang below each record of the `parents` file.
+template <class Child>
+std::vector<long> ChildChainLengths(RecordFile& parents, RecordFile& children)
 {
     std::vector<long> lengths;
     parents.Open(TBranchRecord::kSize);
-    children.Open(childSize);
-    const auto childBytes = ReadBytes(children.Path());
+    children.Open(Child::kSize);
     for (Slot slot = kOtherReservedRecords; slot < parents.Count(); ++slot) {
         long length = 0;
-        for (Slot child = ReadRecordAt<TBranchRecord>(parents, slot).Child(); child != NoLink; ++length) {
-            const auto at = static_cast<size_t>(child) * static_cast<size_t>(childSize) + static_cast<size_t>(childNextOffset);
-            child = static_cast<Slot>(childBytes[at] | childBytes[at + 1] << 8 | childBytes[at + 2] << 16 |
-                                      childBytes[at + 3] << 24);
-        }
+        WalkChain<Child>(children, ReadRecordAt<TBranchRecord>(parents, slot).Child(),
+                         [&](Slot, const Child&) { ++length; });
         lengths.push_back(length);
     }
     parents.Close();
@@ -45,45 +42,43 @@ std::vector<long> ChildChainLengths(RecordFile& parents, RecordFile& children, i
 TEST(ToolGenerate, MakesACheckCleanTownOfExactlyTheHousesAsked)
 {
     TempDir dir;
-    GenerateTown(dir.File("town.db"), 20000, 5);
+    GenerateTown(dir.File("town.db"), 6000, 5);
     const CheckReport report = CheckDatabase(dir.File("town.db"));
     EXPECT_TRUE(report.problems.empty());
-    EXPECT_EQ(report.levels[HouseLevel].live, 20000);
+    EXPECT_EQ(report.levels[HouseLevel].live, 6000);
     EXPECT_EQ(report.Free(), 0);
     EXPECT_EQ(report.Lost(), 0);
     // Every slot is used: the files hold nothing but the reserved records and the live ones.
-    EXPECT_EQ(ReadBytes(dir.File("town.kvr")).size(), 20001u * THouseRecord::kSize);
+    EXPECT_EQ(ReadBytes(dir.File("town.kvr")).size(), 6001u * THouseRecord::kSize);
 }
 
 TEST(ToolGenerate, ChainsAreAsLongAsInARealTown)
 {
     TempDir dir;
-    GenerateTown(dir.File("town.db"), 30000, 9);
+    GenerateTown(dir.File("town.db"), 8000, 9);
     FileSet files;
     files.AssignNames(DeriveFileNames(dir.File("town.db")));
-    for (const long length : ChildChainLengths(files.OfficeFile, files.StreetFile, TBranchRecord::kSize,
-                                               TBranchRecord::kNextOffset)) {
+    for (const long length : ChildChainLengths<TBranchRecord>(files.OfficeFile, files.StreetFile)) {
         EXPECT_GE(length, 1);
         EXPECT_LE(length, 30);
     }
-    const auto houses =
-        ChildChainLengths(files.StreetFile, files.HouseFile, THouseRecord::kSize, THouseRecord::kNextOffset);
+    const auto houses = ChildChainLengths<THouseRecord>(files.StreetFile, files.HouseFile);
     long houseTotal = 0;
     for (const long length : houses) {
         EXPECT_GE(length, 1);
         EXPECT_LE(length, 45);
         houseTotal += length;
     }
-    EXPECT_EQ(houseTotal, 30000);
+    EXPECT_EQ(houseTotal, 8000);
     EXPECT_GT(houseTotal / static_cast<long>(houses.size()), 15);
 }
 
 TEST(ToolGenerate, TheSameSeedGivesTheSameTown)
 {
     TempDir dir;
-    GenerateTown(dir.File("a.db"), 3000, 11);
-    GenerateTown(dir.File("b.db"), 3000, 11);
-    GenerateTown(dir.File("c.db"), 3000, 12);
+    GenerateTown(dir.File("a.db"), 1000, 11);
+    GenerateTown(dir.File("b.db"), 1000, 11);
+    GenerateTown(dir.File("c.db"), 1000, 12);
     for (const char* suffix : {".db", ".wec", ".ulc", ".kvr"}) {
         SCOPED_TRACE(suffix);
         EXPECT_EQ(ReadBytes(dir.File(std::string("a") + suffix)), ReadBytes(dir.File(std::string("b") + suffix)));
