@@ -1,0 +1,372 @@
+#include "window_fixture.h"
+
+#include "chain.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
+namespace {
+
+using Row = std::vector<std::string>;
+
+// The district name of 30 characters that fills its field, and the same with one more.
+const std::string kLongName = "Александро-Невский-район-номер";
+const std::string kOverLongName = kLongName + "1";
+
+// Every house of the test town as a full-layout row, in the order of the walk.
+const Row kLong5 = {kLongName, "1", "Жэк-4", "400", "Новая", "0.5", "5", "блочный", "1990", "30", "5"};
+const Row kZar1 = {"Заречный", "3", "Жэк-3", "300", "Мира", "2.5", "1", "кирпичный", "1950", "12", "3"};
+const Row kZar9 = {"Заречный", "3", "Жэк-3", "300", "Мира", "2.5", "9", "панельный", "1980", "90", "9"};
+const Row kCen8Sad9 = {"Центральный", "8", "Жэк-1", "150", "Садовая", "3.1", "9", "кирпичный", "1962", "24", "4"};
+const Row kCen7Les2 = {"Центральный", "7", "Жэк-1", "100", "Лесная", "1.2", "2", "деревянный", "1931", "8", "2"};
+const Row kCen7Les9 = {"Центральный", "7", "Жэк-1", "100", "Лесная", "1.2", "9", "панельный", "1975", "60", "9"};
+const std::vector<Row> kEveryHouse = {kLong5, kZar1, kZar9, kCen8Sad9, kCen7Les2, kCen7Les9};
+
+const Row kFullHeadings = {"наз района",  "к-во микр",     "наз жэка",      "год бютжет",  "наз улици", "длина улици",
+                           "номер дома", "вид постройки", "год постройки", "кол квартир", "кол этажей"};
+const Row kNamesHeadings = {"наз района",    "наз жэка",      "наз улици",   "номер дома",
+                            "вид постройки", "год постройки", "кол квартир", "кол этажей"};
+
+constexpr int kFullLayout = 0;
+constexpr int kNamesLayout = 1;
+constexpr int kNoLayoutChosen = -1;
+
+// The names-only layout leaves out the three Info columns of a full row.
+Row NamesOnly(const Row& full)
+{
+    Row names;
+    for (size_t column = 0; column < full.size(); ++column) {
+        if (column != 1 && column != 3 && column != 5) {
+            names.push_back(full[column]);
+        }
+    }
+    return names;
+}
+
+THouseRecord House(const Row& row) { return MakeHouse(W(row[6]), W(row[7]), W(row[8]), W(row[9]), W(row[10])); }
+
+class SearchTest : public WindowTest {
+protected:
+    // Districts in chain order: the long name (cut to 30 when stored), Заречный, Пустой without
+    // offices, then two named Центральный; the later add stands ahead of its equal, so the one
+    // with 8 microdistricts comes first. Центральный (7) has an office without streets and a
+    // street without houses.
+    void SetUp() override
+    {
+        CreateDatabase(files, dir);
+        RecordFile& offices = files.OfficeFile;
+        RecordFile& streets = files.StreetFile;
+        RecordFile& houses = files.HouseFile;
+
+        const Slot longDistrict = ::AddDistrict(files, MakeBranch(W(kOverLongName), "1"));
+        const Slot novaya = AddBranchUnder(
+            offices, AddBranchUnder(files.DistrictFile, longDistrict, offices, MakeBranch(W("Жэк-4"), "400")), streets,
+            MakeBranch(W("Новая"), "0.5"));
+        AddHouseUnder(streets, novaya, houses, House(kLong5));
+
+        const Slot zarechny = ::AddDistrict(files, MakeBranch(W("Заречный"), "3"));
+        const Slot zarMira = AddBranchUnder(
+            offices, AddBranchUnder(files.DistrictFile, zarechny, offices, MakeBranch(W("Жэк-3"), "300")), streets,
+            MakeBranch(W("Мира"), "2.5"));
+        AddHouseUnder(streets, zarMira, houses, House(kZar9));
+        AddHouseUnder(streets, zarMira, houses, House(kZar1));
+
+        emptyDistrict = ::AddDistrict(files, MakeBranch(W("Пустой"), "0"));
+
+        const Slot central7 = ::AddDistrict(files, MakeBranch(W("Центральный"), "7"));
+        const Slot office1 = AddBranchUnder(files.DistrictFile, central7, offices, MakeBranch(W("Жэк-1"), "100"));
+        streetlessOffice = AddBranchUnder(files.DistrictFile, central7, offices, MakeBranch(W("Жэк-2"), "200"));
+        houselessStreet = AddBranchUnder(offices, office1, streets, MakeBranch(W("Мира"), "0.8"));
+        const Slot lesnaya = AddBranchUnder(offices, office1, streets, MakeBranch(W("Лесная"), "1.2"));
+        AddHouseUnder(streets, lesnaya, houses, House(kCen7Les9));
+        house2OnLesnaya = AddHouseUnder(streets, lesnaya, houses, House(kCen7Les2));
+
+        const Slot central8 = ::AddDistrict(files, MakeBranch(W("Центральный"), "8"));
+        const Slot sadovaya = AddBranchUnder(
+            offices, AddBranchUnder(files.DistrictFile, central8, offices, MakeBranch(W("Жэк-1"), "150")), streets,
+            MakeBranch(W("Садовая"), "3.1"));
+        AddHouseUnder(streets, sadovaya, houses, House(kCen8Sad9));
+
+        Open();
+        ASSERT_EQ(LastMessage(), "");
+    }
+
+    void Search(const std::string& district = "", const std::string& office = "", const std::string& street = "",
+                const std::string& number = "")
+    {
+        form->Edit8->setText(QString::fromStdString(district));
+        form->Edit9->setText(QString::fromStdString(office));
+        form->Edit10->setText(QString::fromStdString(street));
+        form->Edit11->setText(QString::fromStdString(number));
+        form->Button5->click();
+    }
+
+    void Choose(int layout) { form->RadioGroup1->SetItemIndex(layout); }
+
+    // Rows 1 onwards of the search grid.
+    std::vector<Row> Results() const
+    {
+        std::vector<Row> rows;
+        for (int row = 1; row < form->StringGrid2->RowCount(); ++row) {
+            rows.push_back(GridRow(form->StringGrid2, row));
+        }
+        return rows;
+    }
+
+    // Points a link of the record at `slot` elsewhere, behind the window's back.
+    template <class Record, class Edit>
+    static void Rewrite(RecordFile& file, Slot slot, Edit edit)
+    {
+        file.Open(Record::kSize);
+        Record record = ReadRecordAt<Record>(file, slot);
+        edit(record);
+        WriteRecordAt(file, slot, record);
+        file.Close();
+    }
+    static void SetChild(RecordFile& file, Slot slot, Slot child)
+    {
+        Rewrite<TBranchRecord>(file, slot, [child](TBranchRecord& record) { record.SetChild(child); });
+    }
+
+    FileSet files;
+    Slot emptyDistrict = NoLink;
+    Slot streetlessOffice = NoLink;
+    Slot houselessStreet = NoLink;
+    Slot house2OnLesnaya = NoLink;
+};
+
+// A slot far past the end of every file of the test town.
+constexpr Slot kPastTheEnd = 1000;
+
+} // namespace
+
+TEST_F(SearchTest, CriteriaMatchWholeStoredKeysExactly)
+{
+    struct Case {
+        const char* what;
+        std::string district, office, street, number;
+        std::vector<Row> rows;
+    };
+    const std::vector<Case> cases = {
+        {"no criterion lists every house, none for entries without houses", "", "", "", "", kEveryHouse},
+        {"a district", "Заречный", "", "", "", {kZar1, kZar9}},
+        {"two districts of one name, the first in the chain first", "Центральный", "", "", "",
+         {kCen8Sad9, kCen7Les2, kCen7Les9}},
+        {"an office name under two districts", "", "Жэк-1", "", "", {kCen8Sad9, kCen7Les2, kCen7Les9}},
+        {"a street name of which one has houses", "", "", "Мира", "", {kZar1, kZar9}},
+        {"a house number on every street", "", "", "", "9", {kZar9, kCen8Sad9, kCen7Les9}},
+        {"all four criteria", "Центральный", "Жэк-1", "Лесная", "2", {kCen7Les2}},
+        {"criteria met at different places only", "Заречный", "Жэк-1", "", "", {}},
+        {"a name of 30 characters", kLongName, "", "", "", {kLong5}},
+        {"a name over 30 characters whose first 30 are stored", kOverLongName, "", "", "", {}},
+        {"another letter case", "центральный", "", "", "", {}},
+        {"a leading blank", " Заречный", "", "", "", {}},
+        {"a trailing blank", "", "", "Мира ", "", {}},
+        {"a number with a blank", "", "", "", "9 ", {}},
+        {"a Latin look-alike letter", "", "", "Mира", "", {}},
+        {"a prefix of the stored name", "Центр", "", "", "", {}},
+    };
+    Choose(kFullLayout);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Search(c.district, c.office, c.street, c.number);
+        EXPECT_EQ(Results(), c.rows);
+        EXPECT_EQ(LastMessage(), "");
+    }
+}
+
+TEST_F(SearchTest, FullLayoutHasElevenHeadedColumnsOfTheDefaultWidth)
+{
+    Choose(kFullLayout);
+    Search();
+    const StringGrid* grid = form->StringGrid2;
+    ASSERT_EQ(grid->RowCount(), 1 + static_cast<int>(kEveryHouse.size()));
+    EXPECT_EQ(grid->ColCount(), 11);
+    EXPECT_EQ(grid->FixedRows(), 0) << "row 0 is an ordinary row from the first search on";
+    EXPECT_EQ(GridRow(grid, 0), kFullHeadings);
+    EXPECT_EQ(Results(), kEveryHouse);
+
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->DefaultColWidth(), 100);
+    for (int column = 0; column < grid->ColCount(); ++column) {
+        EXPECT_EQ(grid->columnWidth(column), 100) << "column " << column;
+    }
+}
+
+TEST_F(SearchTest, NoItemChosenOrTheSecondGivesTheNamesLayout)
+{
+    std::vector<Row> namesRows;
+    for (const Row& row : kEveryHouse) {
+        namesRows.push_back(NamesOnly(row));
+    }
+    for (const int layout : {kNoLayoutChosen, kNamesLayout}) {
+        SCOPED_TRACE(layout);
+        Choose(layout);
+        ASSERT_EQ(form->RadioGroup1->ItemIndex(), layout);
+        Search();
+        EXPECT_EQ(form->StringGrid2->ColCount(), 8);
+        EXPECT_EQ(GridRow(form->StringGrid2, 0), kNamesHeadings);
+        EXPECT_EQ(Results(), namesRows);
+    }
+}
+
+TEST_F(SearchTest, SwitchingTheLayoutBetweenSearchesChangesRowsHeadingsAndColumns)
+{
+    Choose(kFullLayout);
+    Search("Заречный");
+    ASSERT_EQ(Results(), (std::vector<Row>{kZar1, kZar9}));
+
+    Choose(kNamesLayout);
+    Search("Заречный");
+    EXPECT_EQ(form->StringGrid2->ColCount(), 8);
+    EXPECT_EQ(GridRow(form->StringGrid2, 0), kNamesHeadings) << "no trace of the three dropped columns";
+    EXPECT_EQ(Results(), (std::vector<Row>{NamesOnly(kZar1), NamesOnly(kZar9)}));
+
+    Choose(kFullLayout);
+    Search("", "", "", "2");
+    EXPECT_EQ(form->StringGrid2->ColCount(), 11);
+    EXPECT_EQ(GridRow(form->StringGrid2, 0), kFullHeadings);
+    EXPECT_EQ(Results(), std::vector<Row>{kCen7Les2});
+}
+
+TEST_F(SearchTest, NothingFoundAfterAFindKeepsTheEarlierHeadingsAndColumnCount)
+{
+    Choose(kFullLayout);
+    Search();
+    ASSERT_EQ(form->StringGrid2->ColCount(), 11);
+
+    // The layout is read only for a row written, so a new choice leaves no mark.
+    Choose(kNamesLayout);
+    Search("", "", "", "нет такого");
+    EXPECT_EQ(form->StringGrid2->RowCount(), 1);
+    EXPECT_EQ(form->StringGrid2->ColCount(), 11);
+    EXPECT_EQ(GridRow(form->StringGrid2, 0), kFullHeadings);
+    EXPECT_EQ(LastMessage(), "");
+}
+
+TEST_F(SearchTest, AFirstSearchThatFindsNothingLeavesOneRowOfFiveEmptyCells)
+{
+    form->StringGrid2->SetCell(2, 0, "typed");
+    form->StringGrid2->SetCell(2, 3, "typed");
+    Search("Пустой");
+    EXPECT_EQ(form->StringGrid2->RowCount(), 1);
+    EXPECT_EQ(form->StringGrid2->FixedRows(), 0);
+    EXPECT_EQ(GridRow(form->StringGrid2, 0), (Row{"", "", "typed", "", ""})) << "row 0 keeps what it held";
+    EXPECT_EQ(LastMessage(), "");
+}
+
+TEST_F(SearchTest, AReadPastTheEndPartWayKeepsTheCompleteRowsSoFar)
+{
+    Rewrite<THouseRecord>(files.HouseFile, house2OnLesnaya, [](THouseRecord& house) { house.SetNext(kPastTheEnd); });
+    Choose(kFullLayout);
+    Search();
+    EXPECT_EQ(LastMessage(), "Read beyond end of file");
+    EXPECT_EQ(Results(), (std::vector<Row>{kLong5, kZar1, kZar9, kCen8Sad9, kCen7Les2}));
+    EXPECT_EQ(GridRow(form->StringGrid2, 0), kFullHeadings);
+    EXPECT_TRUE(form->Files.DistrictFile.IsOpen());
+    EXPECT_TRUE(form->Files.OfficeFile.IsOpen());
+    EXPECT_TRUE(form->Files.StreetFile.IsOpen());
+    EXPECT_TRUE(form->Files.HouseFile.IsOpen());
+}
+
+TEST_F(SearchTest, AnEntryThatFailsItsCriterionIsNotReadBelow)
+{
+    // Each damage breaks the chain below one entry; a criterion that the entry fails must not
+    // reach it, while a search without criteria does.
+    struct Case {
+        const char* what;
+        RecordFile* file;
+        Slot slot;
+        std::string district, office, street;
+        std::vector<Row> rows;
+    };
+    const std::vector<Case> cases = {
+        {"a district", &files.DistrictFile, emptyDistrict, "Заречный", "", "", {kZar1, kZar9}},
+        {"an office", &files.OfficeFile, streetlessOffice, "", "Жэк-3", "", {kZar1, kZar9}},
+        {"a street", &files.StreetFile, houselessStreet, "", "", "Лесная", {kCen7Les2, kCen7Les9}},
+    };
+    Choose(kFullLayout);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetChild(*c.file, c.slot, kPastTheEnd);
+        Search(c.district, c.office, c.street);
+        EXPECT_EQ(LastMessage(), "");
+        EXPECT_EQ(Results(), c.rows);
+
+        Search();
+        EXPECT_EQ(LastMessage(), "Read beyond end of file");
+        SetChild(*c.file, c.slot, NoLink);
+        messages.messages.clear();
+    }
+}
+
+TEST_F(SearchTest, AFailedOpeningEndsTheSearchBeforeTheGridIsReset)
+{
+    Choose(kFullLayout);
+    Search("Заречный");
+    ASSERT_EQ(Results(), (std::vector<Row>{kZar1, kZar9}));
+    ASSERT_EQ(std::remove(Path("town.kvr").c_str()), 0);
+    Search();
+    EXPECT_EQ(LastMessage(), "File not found");
+    EXPECT_EQ(Results(), (std::vector<Row>{kZar1, kZar9}));
+    EXPECT_TRUE(form->Files.StreetFile.IsOpen()) << "files opened before the failure stay open";
+}
+
+TEST_F(WindowTest, SearchBeforeADatabaseIsChosenFailsAndLeavesTheGridAlone)
+{
+    form->StringGrid2->SetCell(1, 2, "typed");
+    form->Button5->click();
+    EXPECT_EQ(LastMessage(), "I/O error 102");
+    EXPECT_EQ(form->StringGrid2->RowCount(), 5);
+    EXPECT_EQ(form->StringGrid2->ColCount(), 5);
+    EXPECT_EQ(form->StringGrid2->FixedRows(), 1);
+    EXPECT_EQ(U(form->StringGrid2->Cell(1, 2)), "typed");
+}
+
+TEST_F(SearchTest, TheSearchWritesNoFileAndTouchesNoOtherControl)
+{
+    Click(form->ListBox1, 4);
+    Click(form->ListBox2, 0);
+    Click(form->ListBox3, 0);
+    Click(form->ListBox4, 1);
+    form->Edit1->setText("район");
+    form->Edit6->setText("12");
+    ASSERT_EQ(LastMessage(), "");
+
+    const auto snapshotFiles = [this] {
+        std::map<std::string, std::vector<std::uint8_t>> bytes;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            bytes[entry.path().filename().string()] = ReadBytes(entry.path().string());
+        }
+        return bytes;
+    };
+    const auto snapshotControls = [this] {
+        std::vector<std::string> state;
+        for (const ListBox* list : {form->ListBox1, form->ListBox2, form->ListBox3, form->ListBox4}) {
+            const auto items = Items(list);
+            state.insert(state.end(), items.begin(), items.end());
+            state.push_back(std::to_string(list->SelectedIndex()));
+        }
+        for (int row = 0; row < form->StringGrid1->RowCount(); ++row) {
+            const Row cells = GridRow(form->StringGrid1, row);
+            state.insert(state.end(), cells.begin(), cells.end());
+        }
+        state.push_back(std::to_string(form->StringGrid1->Row()));
+        for (const QLineEdit* edit : {form->Edit1, form->Edit3, form->Edit6}) {
+            state.push_back(edit->text().toStdString());
+        }
+        return state;
+    };
+    const auto filesBefore = snapshotFiles();
+    const auto controlsBefore = snapshotControls();
+
+    Choose(kFullLayout);
+    Search();
+    ASSERT_EQ(Results(), kEveryHouse);
+    EXPECT_EQ(snapshotFiles(), filesBefore);
+    EXPECT_EQ(snapshotControls(), controlsBefore);
+}
