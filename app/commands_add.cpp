@@ -84,7 +84,7 @@ void TForm1::N13Click()
 {
     const std::string name = TextOf(Edit1);
     RecordFile& file = Files.DistrictFile;
-    const Slot slot = AllocateSlot(file, kBranchShape);
+    const Slot slot = AllocateSlot(file, kDistrictShape);
     file.Open(TBranchRecord::kSize);
     TBranchRecord root = ReadRecordAt<TBranchRecord>(file, kRootSlot);
     Slot head = root.Next();

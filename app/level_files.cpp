@@ -13,8 +13,6 @@ RecordFile& FileOf(FileSet& files, Level level)
 
 int RecordSizeOf(Level level) { return level == Level::House ? THouseRecord::kSize : TBranchRecord::kSize; }
 
-RecordShape ShapeOf(Level level) { return level == Level::House ? kHouseShape : kBranchShape; }
-
 int KeyCapacityOf(Level level)
 {
     return level == Level::House ? THouseRecord::kFieldCapacity : TBranchRecord::kNameCapacity;

@@ -7,6 +7,5 @@
 // Which file of the set, which record size and which key capacity belong to a level.
 RecordFile& FileOf(FileSet& files, Level level);
 int RecordSizeOf(Level level);
-RecordShape ShapeOf(Level level);
 // The capacity of the key field: names hold 30 bytes, house numbers 254.
 int KeyCapacityOf(Level level);

@@ -2,6 +2,10 @@
 
 IoError::IoError(int code) : std::runtime_error(TextFor(code)), code_(code) {}
 
+IoError::IoError(int code, const std::string& text) : std::runtime_error(text), code_(code) {}
+
+IoError IoError::FromSystem(int errorNumber) { return IoError(errorNumber, "I/O error " + std::to_string(errorNumber)); }
+
 std::string IoError::TextFor(int code)
 {
     switch (code) {

@@ -20,12 +20,18 @@ public:
 
     explicit IoError(int code);
 
+    // A failure the system reported with its own error number, which may coincide with a
+    // number of the table; it is shown as "I/O error N" all the same.
+    static IoError FromSystem(int errorNumber);
+
     int code() const noexcept { return code_; }
 
     // The text shown for a number: the fixed texts of the table, "I/O error N" otherwise.
     static std::string TextFor(int code);
 
 private:
+    IoError(int code, const std::string& text);
+
     int code_;
 };
 

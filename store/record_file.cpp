@@ -36,7 +36,7 @@ int OpenErrorCode(int error, const std::string& path)
     case EISDIR:
     case EROFS:
     case ETXTBSY: return IoError::AccessDenied;
-    default: return error;
+    default: return -1;
     }
 }
 
@@ -72,7 +72,9 @@ void RecordFile::OpenWith(int flags, int recordSize)
     }
     const int fd = ::open(path_.c_str(), flags | O_CLOEXEC, 0666);
     if (fd < 0) {
-        throw IoError(OpenErrorCode(errno, path_));
+        const int error = errno;
+        const int code = OpenErrorCode(error, path_);
+        throw code < 0 ? IoError::FromSystem(error) : IoError(code);
     }
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
@@ -119,7 +121,7 @@ void RecordFile::Read(std::span<std::uint8_t> record)
             if (errno == EINTR) {
                 continue;
             }
-            throw IoError(errno);
+            throw IoError::FromSystem(errno);
         }
         if (got == 0) {
             throw IoError(IoError::ReadBeyondEnd);
@@ -149,7 +151,11 @@ void RecordFile::Write(std::span<const std::uint8_t> record)
             if (errno == EINTR) {
                 continue;
             }
-            throw IoError(errno == ENOSPC || errno == EFBIG ? IoError::DiskFull : errno);
+            const int error = errno;
+            if (error == ENOSPC || error == EFBIG || error == EDQUOT) {
+                throw IoError(IoError::DiskFull);
+            }
+            throw IoError::FromSystem(error);
         }
         if (put == 0) {
             throw IoError(IoError::DiskFull);
@@ -167,7 +173,7 @@ Slot RecordFile::Count() const
     RequireOpen();
     struct stat info {};
     if (::fstat(fd_, &info) != 0) {
-        throw IoError(errno);
+        throw IoError::FromSystem(errno);
     }
     const auto records = static_cast<long long>(info.st_size) / recordSize_;
     return records > INT32_MAX ? INT32_MAX : static_cast<Slot>(records);
@@ -179,6 +185,6 @@ void RecordFile::Close()
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0 && errno != EINTR) {
-        throw IoError(errno);
+        throw IoError::FromSystem(errno);
     }
 }

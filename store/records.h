@@ -63,11 +63,15 @@ struct THouseRecord {
     friend bool operator==(const THouseRecord&, const THouseRecord&) = default;
 };
 
-// The shape of a level's records as the slot routines see them: only the size and where Next is.
+// The shape of a level's records as the slot routines see them: the size, where Next is, and
+// how many records at the start of the file are reserved (the header; in the district file
+// also the root).
 struct RecordShape {
     int size;
     int nextOffset;
+    int reservedRecords = 1;
 };
 
 inline constexpr RecordShape kBranchShape{TBranchRecord::kSize, TBranchRecord::kNextOffset};
+inline constexpr RecordShape kDistrictShape{TBranchRecord::kSize, TBranchRecord::kNextOffset, 2};
 inline constexpr RecordShape kHouseShape{THouseRecord::kSize, THouseRecord::kNextOffset};

@@ -1,5 +1,6 @@
 #include "slots.h"
 
+#include "io_error.h"
 #include "record_bytes.h"
 
 #include <vector>
@@ -23,6 +24,9 @@ Slot AllocateSlot(RecordFile& file, RecordShape shape)
     Slot slot = record_bytes::ReadLink(header, shape.nextOffset);
     if (slot == NoLink) {
         slot = file.Count();
+    } else if (slot >= 0 && slot < shape.reservedRecords) {
+        file.Close();
+        throw DamagedFileError("Файл \"" + file.Path() + "\" повреждён: цепочка свободных записей ведёт на служебную запись.");
     } else {
         std::vector<std::uint8_t> taken(header.size());
         file.Seek(slot);
@@ -48,7 +52,7 @@ void ReleaseSlot(RecordFile& file, RecordShape shape, Slot slot)
 
 void CreateEmptyFileSet(FileSet& files)
 {
-    CreateEmptyFile(files.DistrictFile, kBranchShape, kDistrictReservedRecords);
+    CreateEmptyFile(files.DistrictFile, kDistrictShape, kDistrictReservedRecords);
     CreateEmptyFile(files.OfficeFile, kBranchShape, kOtherReservedRecords);
     CreateEmptyFile(files.StreetFile, kBranchShape, kOtherReservedRecords);
     CreateEmptyFile(files.HouseFile, kHouseShape, kOtherReservedRecords);

@@ -15,7 +15,8 @@ inline constexpr int kOtherReservedRecords = 1;
 void CreateEmptyFile(RecordFile& file, RecordShape shape, int reservedRecords);
 
 // Takes a slot for a new record: the head of the free chain (copied whole into the header),
-// or the slot just past the last record. Opens and closes the file itself.
+// or the slot just past the last record. Opens and closes the file itself. A free link onto a
+// reserved record is a damaged header: DamagedFileError, nothing written.
 Slot AllocateSlot(RecordFile& file, RecordShape shape);
 
 // Puts a slot at the head of the free chain: the slot gets the header's image, the header's

@@ -112,7 +112,7 @@ TEST_F(BrowseTest, StaleListsAfterCreateGiveAClearMessageAndChangeNothing)
     const auto streets = Items(form->ListBox3);
     const auto gridRows = form->StringGrid1->RowCount();
     Click(form->ListBox2, 0);
-    EXPECT_NE(LastMessage().find("Жэк-1"), std::string::npos) << LastMessage();
+    EXPECT_NE(LastMessage().find("Ленинский"), std::string::npos) << LastMessage();
     EXPECT_EQ(Items(form->ListBox3), streets);
     EXPECT_EQ(form->StringGrid1->RowCount(), gridRows);
     Click(form->ListBox1, 2);

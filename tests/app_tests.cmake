@@ -5,4 +5,6 @@ hr_add_test(app_tests
     ${CMAKE_CURRENT_LIST_DIR}/window_fixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app_file_commands_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app_browse_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/app_add_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/app_history_test.cpp
   LIBS form Qt6::Test)

@@ -87,7 +87,7 @@ Slot AddDistrict(FileSet& files, const TBranchRecord& record)
     TBranchRecord root = ReadRecordAt<TBranchRecord>(file, kRootSlot);
     file.Close();
     Slot head = root.Next();
-    const Slot slot = LinkNew(file, head, record, kBranchShape);
+    const Slot slot = LinkNew(file, head, record, kDistrictShape);
     file.Open(TBranchRecord::kSize);
     root = ReadRecordAt<TBranchRecord>(file, kRootSlot);
     root.SetNext(head);

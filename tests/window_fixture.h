@@ -4,6 +4,9 @@
 #include "form1.h"
 #include "store_fixture.h"
 
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QString>
 #include <gtest/gtest.h>
 

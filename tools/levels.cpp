@@ -4,7 +4,7 @@
 
 std::array<LevelFile, kLevelCount> LevelFiles(FileSet& files)
 {
-    return {LevelFile{files.DistrictFile, kBranchShape, kDistrictReservedRecords},
+    return {LevelFile{files.DistrictFile, kDistrictShape, kDistrictReservedRecords},
             LevelFile{files.OfficeFile, kBranchShape, kOtherReservedRecords},
             LevelFile{files.StreetFile, kBranchShape, kOtherReservedRecords},
             LevelFile{files.HouseFile, kHouseShape, kOtherReservedRecords}};

@@ -75,16 +75,17 @@ bool HoldsLine(const std::string& content, const std::string& text)
     return false;
 }
 
-int IoCodeOf(int error)
+IoError HistoryFailure(int error)
 {
     switch (error) {
     case EACCES:
     case EPERM:
     case EISDIR:
-    case EROFS: return IoError::AccessDenied;
-    case ENOSPC: return IoError::DiskFull;
-    case ENOTDIR: return IoError::InvalidFilename;
-    default: return error;
+    case EROFS: return IoError(IoError::AccessDenied);
+    case ENOSPC:
+    case EDQUOT: return IoError(IoError::DiskFull);
+    case ENOTDIR: return IoError(IoError::InvalidFilename);
+    default: return IoError::FromSystem(error);
     }
 }
 
@@ -119,14 +120,14 @@ void RememberInput(const std::string& fileName, const std::string& text)
     std::string content;
     int error = 0;
     if (!ReadWhole(fileName, content, error)) {
-        throw IoError(IoCodeOf(error));
+        throw HistoryFailure(error);
     }
     if (HoldsLine(content, text)) {
         return;
     }
     Descriptor file(::open(fileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
     if (file.get() < 0) {
-        throw IoError(IoCodeOf(errno));
+        throw HistoryFailure(errno);
     }
     // A value written in part (a full disk) is cut off again, so the earlier lines stay as
     // they were and no broken line is left behind.
@@ -143,7 +144,7 @@ void RememberInput(const std::string& fileName, const std::string& text)
             if (sizeBefore >= 0) {
                 [[maybe_unused]] const int cut = ::ftruncate(file.get(), sizeBefore);
             }
-            throw IoError(IoCodeOf(failure));
+            throw HistoryFailure(failure);
         }
         done += static_cast<size_t>(put);
     }
