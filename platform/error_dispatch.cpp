@@ -37,9 +37,12 @@ void Dispatch(const std::function<void()>& handler)
 
 void SetMessageSink(std::function<void(const QString&)> sink) { Sink() = std::move(sink); }
 
+std::function<void(const QString&)> MessageSink() { return Sink(); }
+
 RecordedMessages::RecordedMessages()
+    : previous_(MessageSink())
 {
     SetMessageSink([this](const QString& text) { messages.append(text); });
 }
 
-RecordedMessages::~RecordedMessages() { SetMessageSink({}); }
+RecordedMessages::~RecordedMessages() { SetMessageSink(std::move(previous_)); }

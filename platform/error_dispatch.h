@@ -11,8 +11,10 @@ void Dispatch(const std::function<void()>& handler);
 
 // Where the texts go instead of a message box. An empty function restores the message box.
 void SetMessageSink(std::function<void(const QString&)> sink);
+std::function<void(const QString&)> MessageSink();
 
-// For tests: records the texts of the message boxes while it lives.
+// For tests: records the texts of the message boxes while it lives, then puts back the sink
+// that was there before.
 class RecordedMessages {
 public:
     RecordedMessages();
@@ -21,4 +23,7 @@ public:
     RecordedMessages& operator=(const RecordedMessages&) = delete;
 
     QStringList messages;
+
+private:
+    std::function<void(const QString&)> previous_;
 };

@@ -66,25 +66,29 @@ void ListBox::UserSelect(int index)
     emit Clicked();
 }
 
+bool ListBox::StartsClick(QMouseEvent* event)
+{
+    // A right click opens the pop-up menu and a click beside the items does nothing: both leave
+    // the selection alone, as on a classic list.
+    clickStarted_ = event->button() == Qt::LeftButton && itemAt(event->position().toPoint()) != nullptr;
+    if (!clickStarted_) {
+        event->accept();
+    }
+    return clickStarted_;
+}
+
 void ListBox::mousePressEvent(QMouseEvent* event)
 {
-    // A right click opens the pop-up menu and leaves the selection alone, as on a classic list.
-    if (event->button() != Qt::LeftButton) {
-        event->accept();
-        return;
+    if (StartsClick(event)) {
+        QListWidget::mousePressEvent(event);
     }
-    QListWidget::mousePressEvent(event);
-    clickStarted_ = itemAt(event->position().toPoint()) != nullptr;
 }
 
 void ListBox::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton) {
-        event->accept();
-        return;
+    if (StartsClick(event)) {
+        QListWidget::mouseDoubleClickEvent(event);
     }
-    QListWidget::mouseDoubleClickEvent(event);
-    clickStarted_ = itemAt(event->position().toPoint()) != nullptr;
 }
 
 void ListBox::mouseReleaseEvent(QMouseEvent* event)

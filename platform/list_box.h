@@ -36,5 +36,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Whether a press begins a click on an item; any other press is swallowed.
+    bool StartsClick(QMouseEvent* event);
+
     bool clickStarted_ = false;
 };

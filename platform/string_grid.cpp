@@ -30,6 +30,8 @@ StringGrid::StringGrid(QWidget* parent)
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultSectionSize(kStartColWidth);
+    // The heading row is as tall as the others.
+    horizontalHeader()->setMinimumHeight(kRowHeight);
 
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         horizontalHeader()->setVisible(model_->FixedRows() > 0);

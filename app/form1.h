@@ -1,0 +1,182 @@
+#pragma once
+
+#include "combo_box.h"
+#include "file_set.h"
+#include "list_box.h"
+#include "open_dialog.h"
+#include "radio_group.h"
+#include "string_grid.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QTabWidget;
+
+// The program's one window: four groups of input fields on the left, the browsing lists with
+// the detail grid and the search page on the right, and the menus. Every control is a public
+// member named as the control, and carries that name as its objectName.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+
+    QGroupBox* GroupBox1;
+    QGroupBox* GroupBox2;
+    QGroupBox* GroupBox3;
+    QGroupBox* GroupBox4;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* Label5;
+    QLabel* Label6;
+    QLabel* Label7;
+    QLabel* Label8;
+    QLabel* Label9;
+    QLabel* Label10;
+    QLabel* Label11;
+    QLabel* Label12;
+    QLabel* Label13;
+    QLabel* Label14;
+    QLabel* Label15;
+    QLineEdit* Edit1;
+    QLineEdit* Edit2;
+    QLineEdit* Edit3;
+    QLineEdit* Edit4;
+    QLineEdit* Edit5;
+    QLineEdit* Edit6;
+    QLineEdit* Edit7;
+    QLineEdit* Edit8;
+    QLineEdit* Edit9;
+    QLineEdit* Edit10;
+    QLineEdit* Edit11;
+    ComboBox* ComboBox1;
+    ComboBox* ComboBox2;
+    ComboBox* ComboBox3;
+    ComboBox* ComboBox4;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    QPushButton* Button3;
+    QPushButton* Button4;
+    QPushButton* Button5;
+    QPushButton* BitBtn1;
+    QPushButton* BitBtn2;
+    QPushButton* BitBtn3;
+    QPushButton* BitBtn4;
+    ListBox* ListBox1;
+    ListBox* ListBox2;
+    ListBox* ListBox3;
+    ListBox* ListBox4;
+    QTabWidget* PageControl1;
+    QWidget* TabSheet1;
+    QWidget* TabSheet2;
+    StringGrid* StringGrid1;
+    StringGrid* StringGrid2;
+    RadioGroup* RadioGroup1;
+
+    QMenuBar* MainMenu1;
+    // The submenus: N1, N7, N8, N9 and N10 are their menu items.
+    QMenu* N1Menu;
+    QMenu* N7Menu;
+    QMenu* N8Menu;
+    QMenu* N9Menu;
+    QMenu* N10Menu;
+    QAction* N1;
+    QAction* N2;
+    QAction* N3;
+    QAction* N4;
+    QAction* N5;
+    QAction* N6;
+    QAction* N7;
+    QAction* N8;
+    QAction* N9;
+    QAction* N10;
+    QAction* N11;
+    QAction* N12;
+    QAction* N13;
+    QAction* N14;
+    QAction* N15;
+    QAction* N16;
+    QAction* N17;
+    QAction* N18;
+    QAction* N19;
+    QAction* N20;
+    QAction* N21;
+    QAction* N22;
+    QAction* N23;
+    QAction* N24;
+    QMenu* PopupMenu1;
+    QMenu* PopupMenu2;
+    QMenu* PopupMenu3;
+    QMenu* PopupMenu4;
+    QAction* N25;
+    QAction* N26;
+    QAction* N27;
+    QAction* N28;
+    QAction* N29;
+    QAction* N30;
+    QAction* N31;
+    QAction* N32;
+    QAction* N33;
+    QAction* N34;
+    QAction* N35;
+    QAction* N36;
+
+    OpenDialog OpenDialog1;
+    // The database's four files; named by "Создать" and "Открыть".
+    FileSet Files;
+
+    // Database: create, open, exit.
+    void N2Click();
+    void N3Click();
+    void N6Click();
+    // Add a district, office, street, house.
+    void N13Click();
+    void N14Click();
+    void N15Click();
+    void N16Click();
+    // Delete the selected entry of a level with everything under it.
+    void N17Click();
+    void N18Click();
+    void N19Click();
+    void N20Click();
+    // Load the selected entry of a level for replacement, and commit it.
+    void N21Click();
+    void N22Click();
+    void N23Click();
+    void N24Click();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void BitBtn4Click();
+    // Browse: show the children and the siblings of the clicked entry.
+    void ListBox1Click();
+    void ListBox2Click();
+    void ListBox3Click();
+    void ListBox4Click();
+    // Load a combo box's remembered values.
+    void ComboBox1Enter();
+    void ComboBox2Enter();
+    void ComboBox3Enter();
+    void ComboBox4Enter();
+    // Search houses.
+    void Button5Click();
+
+    // Shows or hides a group's replace button. While shown it stands in front of the add button
+    // that shares its place, so that it can be pressed; adding stays on the menu.
+    void ShowReplaceButton(QPushButton* replace, QPushButton* add, bool shown);
+
+private:
+    void BuildGroups(QWidget* client);
+    void BuildBrowsePage();
+    void BuildSearchPage();
+    void BuildMenus();
+    void BindEvents();
+    void SetTabOrder();
+};

@@ -1,0 +1,305 @@
+#include "platform_error.h"
+#include "string_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace {
+
+void ExpectGridError(const std::function<void()>& action)
+{
+    try {
+        action();
+        ADD_FAILURE() << "no error";
+    } catch (const PlatformError& error) {
+        EXPECT_STREQ(error.what(), "Grid index out of range");
+    }
+}
+
+// Lets the grid tell its view what changed.
+void Settle() { QCoreApplication::processEvents(); }
+
+QString Shown(StringGrid& grid, int viewRow, int column)
+{
+    return grid.model()->index(viewRow, column).data().toString();
+}
+
+long ResidentKib()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            long kib = 0;
+            status >> kib;
+            return kib;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST(StringGrid, StartsAsTheClassicGrid)
+{
+    StringGrid grid;
+    EXPECT_EQ(grid.ColCount(), 5);
+    EXPECT_EQ(grid.RowCount(), 5);
+    EXPECT_EQ(grid.FixedRows(), 1);
+    EXPECT_EQ(grid.DefaultColWidth(), 100);
+    EXPECT_EQ(grid.Row(), 1);
+    for (int row = 0; row < 5; ++row) {
+        for (int col = 0; col < 5; ++col) {
+            EXPECT_EQ(grid.Cell(col, row), "");
+        }
+    }
+    // Row 0 is the header; the view scrolls the four rows below it.
+    EXPECT_EQ(grid.model()->rowCount(), 4);
+    EXPECT_EQ(grid.model()->columnCount(), 5);
+    EXPECT_FALSE(grid.horizontalHeader()->isHidden());
+    EXPECT_TRUE(grid.verticalHeader()->isHidden());
+    for (int col = 0; col < 5; ++col) {
+        EXPECT_EQ(grid.columnWidth(col), 100);
+    }
+    EXPECT_TRUE(grid.showGrid());
+    EXPECT_TRUE(grid.tabKeyNavigation());
+    EXPECT_TRUE(grid.model()->flags(grid.model()->index(0, 0)) & Qt::ItemIsEditable);
+}
+
+struct RowCountCase {
+    int setTo;
+    int rows;
+    int fixedRows;
+};
+
+class StringGridRowCount : public testing::TestWithParam<RowCountCase> {};
+
+TEST_P(StringGridRowCount, KeepsOneRowAndAHeadingOnlyAboveOthers)
+{
+    StringGrid grid;
+    grid.SetRowCount(GetParam().setTo);
+    EXPECT_EQ(grid.RowCount(), GetParam().rows);
+    EXPECT_EQ(grid.FixedRows(), GetParam().fixedRows);
+    Settle();
+    EXPECT_EQ(grid.model()->rowCount(), GetParam().rows - GetParam().fixedRows);
+    EXPECT_EQ(grid.horizontalHeader()->isHidden(), GetParam().fixedRows == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StringGridRowCount,
+                         testing::Values(RowCountCase{7, 7, 1}, RowCountCase{2, 2, 1}, RowCountCase{1, 1, 0},
+                                         RowCountCase{0, 1, 0}, RowCountCase{-3, 1, 0}));
+
+TEST(StringGrid, OnceTheHeadingRowIsGoneItStaysAnOrdinaryRow)
+{
+    StringGrid grid;
+    grid.SetCell(0, 0, "head");
+    grid.SetCell(1, 2, "gone");
+    grid.SetRowCount(0);
+    EXPECT_EQ(grid.Cell(0, 0), "head");
+    grid.SetRowCount(3);
+    EXPECT_EQ(grid.FixedRows(), 0);
+    EXPECT_EQ(grid.Cell(1, 2), "");
+    Settle();
+    EXPECT_TRUE(grid.horizontalHeader()->isHidden());
+    EXPECT_EQ(grid.model()->rowCount(), 3);
+    EXPECT_EQ(Shown(grid, 0, 0), "head");
+    grid.SetRow(0);
+    EXPECT_EQ(grid.Row(), 0);
+}
+
+TEST(StringGrid, TheHeadingRowIsShownAsTheHeader)
+{
+    StringGrid grid;
+    grid.SetCell(2, 0, "\xCD\xEE\xEC\xE5\xF0"); // "Номер"
+    grid.SetCell(2, 1, "12");
+    Settle();
+    EXPECT_EQ(grid.model()->headerData(2, Qt::Horizontal).toString(), QString::fromUtf8("Номер"));
+    EXPECT_EQ(Shown(grid, 0, 2), "12");
+}
+
+TEST(StringGrid, RowsGrowEmptyAndShrinkAway)
+{
+    StringGrid grid;
+    grid.SetCell(4, 4, "last");
+    grid.SetCell(0, 1, "first");
+    grid.SetRowCount(8);
+    EXPECT_EQ(grid.Cell(4, 4), "last");
+    EXPECT_EQ(grid.Cell(0, 1), "first");
+    EXPECT_EQ(grid.Cell(3, 7), "");
+    grid.SetRowCount(4);
+    grid.SetRowCount(5);
+    EXPECT_EQ(grid.Cell(4, 4), "");
+    EXPECT_EQ(grid.Cell(0, 1), "first");
+}
+
+TEST(StringGrid, DroppedColumnsLoseTheirTexts)
+{
+    StringGrid grid;
+    grid.SetCell(1, 1, "kept");
+    grid.SetCell(4, 1, "dropped");
+    grid.SetColCount(2);
+    EXPECT_EQ(grid.ColCount(), 2);
+    ExpectGridError([&] { grid.Cell(4, 1); });
+    grid.SetColCount(5);
+    EXPECT_EQ(grid.Cell(1, 1), "kept");
+    EXPECT_EQ(grid.Cell(4, 1), "");
+    grid.SetColCount(0);
+    EXPECT_EQ(grid.ColCount(), 1);
+}
+
+TEST(StringGrid, EveryColumnTakesTheDefaultWidth)
+{
+    StringGrid grid;
+    grid.SetColCount(2);
+    grid.SetDefaultColWidth(280);
+    grid.SetColCount(5);
+    Settle();
+    EXPECT_EQ(grid.DefaultColWidth(), 280);
+    for (int col = 0; col < 5; ++col) {
+        EXPECT_EQ(grid.columnWidth(col), 280) << col;
+    }
+    grid.SetDefaultColWidth(110);
+    for (int col = 0; col < 5; ++col) {
+        EXPECT_EQ(grid.columnWidth(col), 110) << col;
+    }
+}
+
+TEST(StringGrid, OutsideTheGridIsAnError)
+{
+    StringGrid grid;
+    ExpectGridError([&] { grid.SetCell(5, 0, "x"); });
+    ExpectGridError([&] { grid.SetCell(0, 5, "x"); });
+    ExpectGridError([&] { grid.SetCell(-1, 0, "x"); });
+    ExpectGridError([&] { grid.Cell(0, -1); });
+    ExpectGridError([&] { grid.SetRow(5); });
+    ExpectGridError([&] { grid.SetRow(-1); });
+    // The heading row cannot be the current row while it is fixed.
+    ExpectGridError([&] { grid.SetRow(0); });
+    EXPECT_EQ(grid.Row(), 1);
+}
+
+TEST(StringGrid, SetRowSelectsTheRowInTheView)
+{
+    StringGrid grid;
+    grid.resize(300, 120);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.SetRowCount(1);
+    for (int row = 1; row <= 200; ++row) {
+        grid.SetRowCount(row + 1);
+        grid.SetCell(0, row, std::to_string(row));
+    }
+    grid.SetRow(150);
+    EXPECT_EQ(grid.Row(), 150);
+    EXPECT_EQ(grid.currentIndex().row(), 150);
+    EXPECT_TRUE(grid.selectionModel()->isSelected(grid.model()->index(150, 0)));
+    EXPECT_TRUE(grid.viewport()->rect().intersects(grid.visualRect(grid.model()->index(150, 0))));
+    // Shrinking below the current row moves it onto the last row.
+    grid.SetRowCount(10);
+    EXPECT_EQ(grid.Row(), 9);
+}
+
+TEST(StringGrid, TheUsersEditsAreStoredAsRecordText)
+{
+    StringGrid grid;
+    ASSERT_TRUE(grid.model()->setData(grid.model()->index(1, 3), QString::fromUtf8("Ёж"), Qt::EditRole));
+    EXPECT_EQ(grid.Cell(3, 2), "\xA8\xE6");
+}
+
+TEST(StringGrid, ManyChangesReachTheViewAsOneNotice)
+{
+    StringGrid grid;
+    QSignalSpy resets(grid.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(grid.model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy changes(grid.model(), &QAbstractItemModel::dataChanged);
+    for (int row = 5; row < 1005; ++row) {
+        grid.SetRowCount(row + 1);
+        grid.SetColCount(5);
+        grid.SetCell(0, 0, "heading");
+        grid.SetCell(1, row, "cell");
+    }
+    EXPECT_EQ(resets.count() + inserts.count() + changes.count(), 0);
+    EXPECT_EQ(grid.model()->rowCount(), 4);
+    Settle();
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(inserts.count(), 1);
+    EXPECT_LE(changes.count(), 1);
+    EXPECT_EQ(grid.model()->rowCount(), 1004);
+    EXPECT_EQ(Shown(grid, 1003, 1), "cell");
+
+    // A refill from one row is a new table: one reset.
+    grid.SetRowCount(1);
+    grid.SetRowCount(3);
+    grid.SetCell(1, 2, "new");
+    Settle();
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(grid.model()->rowCount(), 3);
+    EXPECT_EQ(Shown(grid, 2, 1), "new");
+}
+
+TEST(StringGrid, SettingTheSameColumnCountChangesNothing)
+{
+    StringGrid grid;
+    grid.SetCell(4, 1, "x");
+    Settle();
+    QSignalSpy resets(grid.model(), &QAbstractItemModel::modelReset);
+    grid.SetColCount(5);
+    Settle();
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(grid.Cell(4, 1), "x");
+}
+
+// Fills a search grid as a search over a big town would: per row one more row, the column
+// count and the headings again, then eleven short cells. Prints time and memory; asserts no time.
+TEST(StringGrid, AMillionRowsFill)
+{
+    constexpr int kRows = 1000000;
+    StringGrid grid;
+    grid.resize(561, 457);
+    const long residentBefore = ResidentKib();
+    QElapsedTimer timer;
+    timer.start();
+    grid.SetRowCount(0);
+    for (int match = 0; match < kRows; ++match) {
+        const int row = grid.RowCount();
+        grid.SetRowCount(row + 1);
+        grid.SetColCount(11);
+        for (int col = 0; col < 11; ++col) {
+            grid.SetCell(col, 0, "heading " + std::to_string(col));
+        }
+        const std::string number = std::to_string(match % 200);
+        grid.SetCell(0, row, "\xD6\xE5\xED\xF2\xF0\xE0\xEB\xFC\xED\xFB\xE9"); // district
+        grid.SetCell(1, row, "5");
+        grid.SetCell(2, row, "\xC6\xDD\xCA-12"); // office
+        grid.SetCell(3, row, "1200000");
+        grid.SetCell(4, row, "\xCB\xE5\xED\xE8\xED\xE0"); // street
+        grid.SetCell(5, row, "1500");
+        grid.SetCell(6, row, number);
+        grid.SetCell(7, row, "\xEF\xE0\xED\xE5\xEB\xFC\xED\xFB\xE9"); // kind
+        grid.SetCell(8, row, "1975");
+        grid.SetCell(9, row, "120");
+        grid.SetCell(10, row, "9");
+    }
+    const qint64 fillMs = timer.elapsed();
+    Settle();
+    const qint64 totalMs = timer.elapsed();
+    const long residentAfter = ResidentKib();
+    std::printf("[ measure  ] 1,000,000 rows x 11 cells: fill %lld ms, view update %lld ms, "
+                "cell texts %zu bytes, resident memory +%ld KiB\n",
+                static_cast<long long>(fillMs), static_cast<long long>(totalMs - fillMs), grid.TextBytes(),
+                residentAfter - residentBefore);
+    EXPECT_EQ(grid.RowCount(), kRows + 1);
+    EXPECT_EQ(grid.model()->rowCount(), kRows + 1);
+    EXPECT_EQ(grid.Cell(6, kRows), std::to_string((kRows - 1) % 200));
+    EXPECT_EQ(grid.Cell(10, 0), "heading 10");
+}

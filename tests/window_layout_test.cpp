@@ -1,0 +1,322 @@
+#include "form1.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+class WindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    }
+
+    TForm1 form;
+};
+
+struct Placement {
+    const char* name;
+    const char* parent;
+    QRect rect;
+};
+
+// Every control but the labels, which size themselves to their texts.
+const Placement kPlacements[] = {
+    {"GroupBox1", nullptr, {8, 0, 161, 145}},       {"GroupBox2", nullptr, {8, 152, 161, 145}},
+    {"GroupBox3", nullptr, {8, 304, 161, 145}},     {"GroupBox4", nullptr, {8, 456, 161, 257}},
+    {"PageControl1", nullptr, {168, 0, 577, 713}},  {"Edit1", "GroupBox1", {8, 32, 137, 21}},
+    {"Edit3", "GroupBox1", {8, 72, 137, 21}},       {"BitBtn1", "GroupBox1", {56, 104, 89, 25}},
+    {"Button1", "GroupBox1", {56, 104, 91, 25}},    {"BitBtn2", "GroupBox2", {56, 104, 89, 25}},
+    {"Edit2", "GroupBox2", {8, 32, 137, 21}},       {"ComboBox2", "GroupBox2", {8, 72, 137, 21}},
+    {"Button2", "GroupBox2", {56, 104, 89, 25}},    {"Edit4", "GroupBox3", {8, 32, 137, 21}},
+    {"Edit5", "GroupBox3", {8, 72, 137, 21}},       {"BitBtn3", "GroupBox3", {56, 104, 89, 25}},
+    {"Button3", "GroupBox3", {56, 104, 89, 25}},    {"BitBtn4", "GroupBox4", {56, 224, 89, 25}},
+    {"ComboBox1", "GroupBox4", {8, 32, 137, 21}},   {"ComboBox3", "GroupBox4", {8, 72, 137, 21}},
+    {"ComboBox4", "GroupBox4", {8, 112, 137, 21}},  {"Edit6", "GroupBox4", {8, 152, 137, 21}},
+    {"Edit7", "GroupBox4", {8, 192, 137, 21}},      {"Button4", "GroupBox4", {56, 224, 91, 25}},
+    {"ListBox1", "TabSheet1", {8, 8, 137, 305}},    {"ListBox4", "TabSheet1", {440, 8, 137, 305}},
+    {"ListBox3", "TabSheet1", {296, 8, 137, 305}},  {"ListBox2", "TabSheet1", {152, 8, 137, 305}},
+    {"StringGrid1", "TabSheet1", {9, 320, 560, 353}}, {"Edit8", "TabSheet2", {64, 32, 193, 21}},
+    {"Edit9", "TabSheet2", {64, 88, 193, 21}},      {"Edit10", "TabSheet2", {64, 136, 193, 21}},
+    {"Edit11", "TabSheet2", {64, 184, 193, 21}},    {"StringGrid2", "TabSheet2", {0, 224, 561, 457}},
+    {"RadioGroup1", "TabSheet2", {304, 8, 249, 73}}, {"Button5", "TabSheet2", {288, 168, 273, 33}},
+};
+
+struct LabelPlacement {
+    const char* name;
+    const char* parent;
+    QPoint topLeft;
+    const char* text;
+};
+
+const LabelPlacement kLabels[] = {
+    {"Label1", "GroupBox1", {8, 16}, "Название района"},   {"Label2", "GroupBox1", {8, 56}, "Количество микрорайонов"},
+    {"Label3", "GroupBox2", {8, 16}, "Название жэка"},     {"Label4", "GroupBox2", {8, 56}, "годовой бютжет"},
+    {"Label5", "GroupBox3", {8, 16}, "Название улици"},    {"Label6", "GroupBox3", {8, 56}, "Длинна улици"},
+    {"Label7", "GroupBox4", {8, 16}, "Номер дома"},        {"Label8", "GroupBox4", {8, 56}, "Вид дома"},
+    {"Label9", "GroupBox4", {8, 96}, "Год постройки"},     {"Label10", "GroupBox4", {8, 136}, "Количество квартир"},
+    {"Label11", "GroupBox4", {8, 176}, "Количество этажей"}, {"Label12", "TabSheet2", {16, 8}, "Название района"},
+    {"Label13", "TabSheet2", {16, 64}, "Название жэка"},   {"Label14", "TabSheet2", {16, 112}, "Название улици"},
+    {"Label15", "TabSheet2", {16, 160}, "Номер дома"},
+};
+
+template <class T>
+T* Find(const TForm1& form, const char* name)
+{
+    return form.findChild<T*>(QString::fromLatin1(name));
+}
+
+QStringList Names(const QList<QAction*>& actions)
+{
+    QStringList names;
+    for (const QAction* action : actions) {
+        names << action->objectName();
+    }
+    return names;
+}
+
+QStringList Captions(const QList<QAction*>& actions)
+{
+    QStringList captions;
+    for (const QAction* action : actions) {
+        captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
+    return captions;
+}
+
+} // namespace
+
+TEST_F(WindowTest, TheWindowItself)
+{
+    EXPECT_EQ(form.objectName(), "Form1");
+    EXPECT_EQ(form.windowTitle(), "Form1");
+    EXPECT_EQ(form.pos(), QPoint(198, 20));
+    // The client inside the designed 758 x 770 frame; the controls need 713 pixels under the menu.
+    EXPECT_EQ(form.width(), 750);
+    EXPECT_EQ(form.height(), 739);
+    EXPECT_GE(form.centralWidget()->height(), 713);
+    EXPECT_EQ(form.font().pointSize(), 8);
+}
+
+TEST_F(WindowTest, ControlsStandWhereTheyWereDesigned)
+{
+    for (const Placement& placement : kPlacements) {
+        QWidget* widget = Find<QWidget>(form, placement.name);
+        ASSERT_NE(widget, nullptr) << placement.name;
+        EXPECT_EQ(widget->geometry(), placement.rect) << placement.name;
+        const QWidget* parent = placement.parent ? Find<QWidget>(form, placement.parent) : form.centralWidget();
+        EXPECT_EQ(widget->parentWidget(), parent) << placement.name;
+    }
+}
+
+TEST_F(WindowTest, LabelsShowTheirWholeTexts)
+{
+    for (const LabelPlacement& placement : kLabels) {
+        const QLabel* label = Find<QLabel>(form, placement.name);
+        ASSERT_NE(label, nullptr) << placement.name;
+        EXPECT_EQ(label->text(), QString::fromUtf8(placement.text)) << placement.name;
+        EXPECT_EQ(label->pos(), placement.topLeft) << placement.name;
+        EXPECT_EQ(label->parentWidget(), Find<QWidget>(form, placement.parent)) << placement.name;
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << placement.name;
+        EXPECT_LE(label->geometry().right(), label->parentWidget()->width() - 1) << placement.name;
+    }
+}
+
+TEST_F(WindowTest, MembersAreTheNamedControls)
+{
+    EXPECT_EQ(Find<QLineEdit>(form, "Edit5"), form.Edit5);
+    EXPECT_EQ(Find<ListBox>(form, "ListBox3"), form.ListBox3);
+    EXPECT_EQ(Find<StringGrid>(form, "StringGrid2"), form.StringGrid2);
+    EXPECT_EQ(Find<RadioGroup>(form, "RadioGroup1"), form.RadioGroup1);
+    EXPECT_EQ(Find<ComboBox>(form, "ComboBox4"), form.ComboBox4);
+    EXPECT_EQ(Find<QPushButton>(form, "BitBtn2"), form.BitBtn2);
+    EXPECT_EQ(Find<QMenuBar>(form, "MainMenu1"), form.MainMenu1);
+    EXPECT_EQ(Find<QMenu>(form, "PopupMenu2"), form.PopupMenu2);
+    EXPECT_EQ(Find<QAction>(form, "N17"), form.N17);
+    EXPECT_EQ(Find<QAction>(form, "N8"), form.N8);
+    EXPECT_EQ(Find<QLabel>(form, "Label15"), form.Label15);
+    EXPECT_EQ(Find<QWidget>(form, "TabSheet1"), form.TabSheet1);
+}
+
+TEST_F(WindowTest, Captions)
+{
+    EXPECT_EQ(form.GroupBox1->title(), QString::fromUtf8("Район"));
+    EXPECT_EQ(form.GroupBox2->title(), QString::fromUtf8("Жэк"));
+    EXPECT_EQ(form.GroupBox3->title(), QString::fromUtf8("Улица"));
+    EXPECT_EQ(form.GroupBox4->title(), QString::fromUtf8("Дом"));
+    for (const QPushButton* add : {form.Button1, form.Button2, form.Button3, form.Button4}) {
+        EXPECT_EQ(add->text(), QString::fromUtf8("Добавить"));
+    }
+    for (const QPushButton* replace : {form.BitBtn1, form.BitBtn3, form.BitBtn4}) {
+        EXPECT_EQ(replace->text(), QString::fromUtf8("&Заменить"));
+        EXPECT_FALSE(replace->icon().isNull());
+    }
+    EXPECT_EQ(form.BitBtn2->text(), QString::fromUtf8("& Заменить"));
+    EXPECT_EQ(form.Button5->text(), QString::fromUtf8("Начать поиск"));
+    EXPECT_EQ(form.PageControl1->tabText(0), QString::fromUtf8("мультисписок"));
+    EXPECT_EQ(form.PageControl1->tabText(1), QString::fromUtf8("поиск"));
+    EXPECT_EQ(form.PageControl1->widget(0), form.TabSheet1);
+    EXPECT_EQ(form.PageControl1->widget(1), form.TabSheet2);
+    EXPECT_EQ(form.RadioGroup1->title(), QString::fromUtf8("Меню вывода"));
+    ASSERT_EQ(form.RadioGroup1->ItemCount(), 2);
+    EXPECT_EQ(form.RadioGroup1->Item(0)->text(), QString::fromUtf8("Вывести доп поля"));
+    EXPECT_EQ(form.RadioGroup1->Item(1)->text(), QString::fromUtf8("Вивод только названий"));
+}
+
+TEST_F(WindowTest, MenusAndPopups)
+{
+    EXPECT_EQ(Names(form.MainMenu1->actions()), QStringList({"N1", "N7"}));
+    EXPECT_EQ(Captions(form.MainMenu1->actions()), QStringList({"Файл", "Правка"}));
+    EXPECT_EQ(Names(form.N1Menu->actions()), QStringList({"N2", "N3", "N4", "N5", "N6"}));
+    EXPECT_EQ(Captions(form.N1Menu->actions()), QStringList({"Создать", "Открыть", "Сохранить как", "-", "Выход"}));
+    EXPECT_EQ(Names(form.N7Menu->actions()), QStringList({"N8", "N9", "N10", "N11", "N12"}));
+    EXPECT_EQ(Captions(form.N7Menu->actions()), QStringList({"Добавить", "Удалить", "Замена", "-", "Поиск"}));
+    const QStringList levels = {"район", "жэк", "улицу", "дом"};
+    EXPECT_EQ(form.N8->menu(), form.N8Menu);
+    EXPECT_EQ(Names(form.N8Menu->actions()), QStringList({"N13", "N14", "N15", "N16"}));
+    EXPECT_EQ(Captions(form.N8Menu->actions()), levels);
+    EXPECT_EQ(form.N9->menu(), form.N9Menu);
+    EXPECT_EQ(Names(form.N9Menu->actions()), QStringList({"N17", "N18", "N19", "N20"}));
+    EXPECT_EQ(Captions(form.N9Menu->actions()), levels);
+    EXPECT_EQ(form.N10->menu(), form.N10Menu);
+    EXPECT_EQ(Names(form.N10Menu->actions()), QStringList({"N21", "N22", "N23", "N24"}));
+    EXPECT_EQ(Captions(form.N10Menu->actions()), levels);
+
+    EXPECT_EQ(Names(form.PopupMenu1->actions()), QStringList({"N25", "N26", "N27"}));
+    EXPECT_EQ(Captions(form.PopupMenu1->actions()), QStringList({"Добавить", "Удалить", "Заменить"}));
+    EXPECT_EQ(Names(form.PopupMenu2->actions()), QStringList({"N28", "N29", "N30"}));
+    EXPECT_EQ(Captions(form.PopupMenu2->actions()), QStringList({"Добавит ", "Удалить", "Заменить"}));
+    EXPECT_EQ(Names(form.PopupMenu3->actions()), QStringList({"N31", "N32", "N33"}));
+    EXPECT_EQ(Names(form.PopupMenu4->actions()), QStringList({"N34", "N35", "N36"}));
+    EXPECT_EQ(Captions(form.PopupMenu4->actions()), QStringList({"Добавить", "Удалить", "Заменить"}));
+
+    for (const QAction* action : form.findChildren<QAction*>()) {
+        EXPECT_TRUE(action->shortcut().isEmpty()) << action->objectName().toStdString();
+    }
+}
+
+TEST_F(WindowTest, ARightClickOnAListOpensItsPopup)
+{
+    const std::pair<ListBox*, QMenu*> pairs[] = {{form.ListBox1, form.PopupMenu1}, {form.ListBox2, form.PopupMenu2},
+                                                 {form.ListBox3, form.PopupMenu3}, {form.ListBox4, form.PopupMenu4}};
+    form.PageControl1->setCurrentWidget(form.TabSheet1);
+    for (const auto& [list, popup] : pairs) {
+        emit list->customContextMenuRequested(QPoint(10, 10));
+        EXPECT_TRUE(popup->isVisible()) << popup->objectName().toStdString();
+        popup->close();
+    }
+}
+
+TEST_F(WindowTest, StartState)
+{
+    EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet2);
+    for (const QPushButton* replace : {form.BitBtn1, form.BitBtn2, form.BitBtn3, form.BitBtn4}) {
+        EXPECT_TRUE(replace->isHidden());
+    }
+    for (const QPushButton* add : {form.Button1, form.Button2, form.Button3, form.Button4}) {
+        EXPECT_FALSE(add->isHidden());
+    }
+    for (const StringGrid* grid : {form.StringGrid1, form.StringGrid2}) {
+        EXPECT_EQ(grid->ColCount(), 5);
+        EXPECT_EQ(grid->RowCount(), 5);
+        EXPECT_EQ(grid->FixedRows(), 1);
+        EXPECT_EQ(grid->DefaultColWidth(), 100);
+    }
+    EXPECT_EQ(form.RadioGroup1->ItemIndex(), -1);
+    for (const ListBox* list : {form.ListBox1, form.ListBox2, form.ListBox3, form.ListBox4}) {
+        EXPECT_EQ(list->Count(), 0);
+    }
+    for (const QLineEdit* edit : form.findChildren<QLineEdit*>()) {
+        EXPECT_TRUE(edit->text().isEmpty()) << edit->objectName().toStdString();
+    }
+    for (const ComboBox* combo : {form.ComboBox1, form.ComboBox2, form.ComboBox3, form.ComboBox4}) {
+        EXPECT_TRUE(combo->isEditable());
+        EXPECT_EQ(combo->count(), 0);
+    }
+    EXPECT_FALSE(form.Files.DistrictFile.IsNamed());
+    EXPECT_FALSE(form.Files.HouseFile.IsOpen());
+}
+
+TEST_F(WindowTest, CreationOrderWithinTheGroups)
+{
+    const auto order = [](const QWidget* parent) {
+        QStringList names;
+        for (const QObject* child : parent->children()) {
+            if (child->isWidgetType() && !child->objectName().isEmpty()) {
+                names << child->objectName();
+            }
+        }
+        return names;
+    };
+    EXPECT_EQ(order(form.GroupBox1), QStringList({"Label1", "Label2", "Edit1", "Edit3", "BitBtn1", "Button1"}));
+    EXPECT_EQ(order(form.GroupBox2), QStringList({"Label3", "Label4", "BitBtn2", "Edit2", "ComboBox2", "Button2"}));
+    EXPECT_EQ(order(form.GroupBox4), QStringList({"Label7", "Label8", "Label9", "Label10", "Label11", "BitBtn4",
+                                                  "ComboBox1", "ComboBox3", "ComboBox4", "Edit6", "Edit7", "Button4"}));
+    EXPECT_EQ(order(form.TabSheet1), QStringList({"ListBox1", "ListBox4", "ListBox3", "ListBox2", "StringGrid1"}));
+}
+
+TEST_F(WindowTest, TabOrder)
+{
+    // The order in which Tab reaches the named controls, each control once.
+    const QList<QWidget*> expected = {
+        form.PageControl1, form.ListBox1, form.ListBox4, form.ListBox3, form.ListBox2, form.StringGrid1,
+        form.Edit8, form.Edit9, form.Edit10, form.Edit11, form.StringGrid2, form.RadioGroup1->Item(0),
+        form.RadioGroup1->Item(1), form.Button5, form.Edit1, form.Edit3, form.BitBtn1, form.Button1,
+        form.BitBtn2, form.Edit2, form.ComboBox2, form.Button2, form.Edit4, form.Edit5, form.BitBtn3,
+        form.Button3, form.BitBtn4, form.ComboBox1, form.ComboBox3, form.ComboBox4, form.Edit6, form.Edit7,
+        form.Button4,
+    };
+    QList<QWidget*> reached;
+    QWidget* start = form.PageControl1->focusProxy() ? form.PageControl1->focusProxy() : form.PageControl1;
+    QWidget* widget = start;
+    do {
+        QWidget* named = widget == start ? form.PageControl1 : widget;
+        if (expected.contains(named) && !reached.contains(named)) {
+            reached << named;
+        }
+        widget = widget->nextInFocusChain();
+    } while (widget != start);
+    EXPECT_EQ(reached, expected);
+}
+
+TEST_F(WindowTest, TabFromTheSearchPageReachesTheGroups)
+{
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.Button5->setFocus();
+    QTest::keyClick(form.Button5, Qt::Key_Tab);
+    EXPECT_TRUE(form.Edit1->hasFocus());
+    form.Edit8->setFocus();
+    QTest::keyClick(form.Edit8, Qt::Key_Tab);
+    EXPECT_TRUE(form.Edit9->hasFocus());
+}
+
+TEST_F(WindowTest, AShownReplaceButtonStandsInFrontOfTheAddButton)
+{
+    const std::pair<QPushButton*, QPushButton*> groups[] = {{form.BitBtn1, form.Button1}, {form.BitBtn2, form.Button2},
+                                                            {form.BitBtn3, form.Button3}, {form.BitBtn4, form.Button4}};
+    for (const auto& [replace, add] : groups) {
+        QWidget* group = replace->parentWidget();
+        const QPoint spot = replace->geometry().center();
+        EXPECT_EQ(group->childAt(spot), add);
+        form.ShowReplaceButton(replace, add, true);
+        EXPECT_TRUE(replace->isVisible());
+        EXPECT_EQ(group->childAt(spot), replace);
+        form.ShowReplaceButton(replace, add, false);
+        EXPECT_TRUE(replace->isHidden());
+        EXPECT_EQ(group->childAt(spot), add);
+        EXPECT_TRUE(add->isVisible());
+    }
+}
