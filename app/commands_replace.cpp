@@ -116,15 +116,22 @@ THouseRecord ImageFrom<THouseRecord>(const std::vector<std::string>& fields)
 }
 
 template <class Record>
-void ReplaceSelected(TForm1& form, Level level, Slot& head, const Selected& entry)
+void ReplaceSelected(TForm1& form, Level level, Slot& head, const Selected& entry, const HeadHolder& holder)
 {
     std::vector<std::string> fields;
     for (const FieldControl& control : FieldControlsOf(form, level)) {
         fields.push_back(TextOfControl(control));
     }
-    RecordFile& file = FileOf(form.Files, level);
-    const HeadKeeper keeper = level == Level::District ? HeadKeeper::RootRecord : HeadKeeper::Caller;
-    ReplaceInChain<Record>(file, head, entry, ImageFrom<Record>(fields), keeper);
+    ReplaceInChain<Record>(FileOf(form.Files, level), head, entry, ImageFrom<Record>(fields), holder);
+}
+
+// Where the head of `level`'s chain is kept: the root record, or the resolved parent.
+HeadHolder HolderOfChain(FileSet& files, SelectionPath& path, Level level)
+{
+    if (level == Level::District) {
+        return HeadHolder::Root(files.DistrictFile);
+    }
+    return HeadHolder::Parent(FileOf(files, static_cast<Level>(static_cast<int>(level) - 1)), path.ParentOf(level).slot);
 }
 
 // Writes the controls' values into the entry selected now, moves it to its place by the new
@@ -139,10 +146,11 @@ void CommitReplace(TForm1& form, Level level)
     if (level != Level::District) {
         file.Open(RecordSizeOf(level));
     }
+    const HeadHolder holder = HolderOfChain(form.Files, path, level);
     if (level == Level::House) {
-        ReplaceSelected<THouseRecord>(form, level, head, selected.back());
+        ReplaceSelected<THouseRecord>(form, level, head, selected.back(), holder);
     } else {
-        ReplaceSelected<TBranchRecord>(form, level, head, selected.back());
+        ReplaceSelected<TBranchRecord>(form, level, head, selected.back(), holder);
     }
 
     if (level == Level::District) {
@@ -155,7 +163,7 @@ void CommitReplace(TForm1& form, Level level)
     } else {
         Located<TBranchRecord>& parent = path.ParentOf(level);
         parent.record.SetChild(head);
-        WriteRecordAt(FileOf(form.Files, static_cast<Level>(static_cast<int>(level) - 1)), parent.slot, parent.record);
+        WriteRecordAt(holder.file, parent.slot, parent.record);
         CloseDownTo(form.Files, level == Level::House ? Level::Street : level);
     }
     ShowChainInList(file, head, ListOf(form, level), level);

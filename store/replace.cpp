@@ -18,10 +18,23 @@ void CopyValues(THouseRecord& entry, const THouseRecord& image)
     }
 }
 
+// Keeps the holder's link to the chain's first record.
+void StoreHead(const HeadHolder& holder, Slot head)
+{
+    TBranchRecord record = ReadRecordAt<TBranchRecord>(holder.file, holder.slot);
+    if (holder.isRoot) {
+        record.SetNext(head);
+    } else {
+        record.SetChild(head);
+    }
+    WriteRecordAt(holder.file, holder.slot, record);
+}
+
 } // namespace
 
 template <class Record>
-void ReplaceInChain(RecordFile& file, Slot& head, const Selected& oldKey, const Record& image, HeadKeeper keeper)
+void ReplaceInChain(RecordFile& file, Slot& head, const Selected& oldKey, const Record& image,
+                    const HeadHolder& holder)
 {
     ChainWalk walk(file);
     Slot previous = NoLink;
@@ -48,11 +61,7 @@ void ReplaceInChain(RecordFile& file, Slot& head, const Selected& oldKey, const 
 
     if (previous == NoLink) {
         head = entry.Next();
-        if (keeper == HeadKeeper::RootRecord) {
-            TBranchRecord root = ReadRecordAt<TBranchRecord>(file, kRootSlot);
-            root.SetNext(head);
-            WriteRecordAt(file, kRootSlot, root);
-        }
+        StoreHead(holder, head);
     } else {
         Record before = ReadRecordAt<Record>(file, previous);
         before.SetNext(entry.Next());
@@ -64,5 +73,7 @@ void ReplaceInChain(RecordFile& file, Slot& head, const Selected& oldKey, const 
     InsertInOrder<Record>(file, head, current);
 }
 
-template void ReplaceInChain<TBranchRecord>(RecordFile&, Slot&, const Selected&, const TBranchRecord&, HeadKeeper);
-template void ReplaceInChain<THouseRecord>(RecordFile&, Slot&, const Selected&, const THouseRecord&, HeadKeeper);
+template void ReplaceInChain<TBranchRecord>(RecordFile&, Slot&, const Selected&, const TBranchRecord&,
+                                           const HeadHolder&);
+template void ReplaceInChain<THouseRecord>(RecordFile&, Slot&, const Selected&, const THouseRecord&,
+                                          const HeadHolder&);

@@ -1,17 +1,17 @@
 #pragma once
 
+#include "delete.h"
 #include "records.h"
 #include "selection.h"
-
-// Where a chain's head is kept when the replaced entry headed it: the district chain's head
-// lives in the root record, which is written at once; the other chains' heads go back to the
-// caller, who writes the parent.
-enum class HeadKeeper { Caller, RootRecord };
 
 // Gives the selected entry the value fields of `image` (cut to their capacities), keeps its
 // slot and its Child, and moves it to its place by the new key. The entry is the record at
 // the selected row when it carries the selected name. When the name is nowhere in the chain,
 // nothing is written. When it is there but not at the selected row, the lists are stale:
 // SelectionMismatch, nothing written.
+// When the entry heads the chain, its unlinking stores the new head in the holder at once (the
+// root record or the parent), so that a write failing later loses at most the entry itself,
+// never the siblings behind it. The caller still writes the holder's record with `head`.
 template <class Record>
-void ReplaceInChain(RecordFile& file, Slot& head, const Selected& oldKey, const Record& image, HeadKeeper keeper);
+void ReplaceInChain(RecordFile& file, Slot& head, const Selected& oldKey, const Record& image,
+                    const HeadHolder& holder);

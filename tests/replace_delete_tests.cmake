@@ -5,3 +5,17 @@ hr_add_test(app_delete_tests
     ${CMAKE_CURRENT_LIST_DIR}/window_fixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app_delete_test.cpp
   LIBS form Qt6::Test)
+hr_add_test(app_replace_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/qt_test_main.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/store_fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/window_fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/app_replace_test.cpp
+  LIBS form Qt6::Test)
+hr_add_test(store_replace_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/plain_test_main.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/store_fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/delete_fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/store_replace_test.cpp
+  LIBS store)
