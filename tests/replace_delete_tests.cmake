@@ -19,3 +19,7 @@ hr_add_test(store_replace_tests
     ${CMAKE_CURRENT_LIST_DIR}/delete_fixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/store_replace_test.cpp
   LIBS store)
+
+# Draws docs/replace-button.png: run it on a virtual X screen, as scripts/screenshot does.
+add_executable(replace_button_screenshot ${CMAKE_CURRENT_LIST_DIR}/replace_button_screenshot.cpp)
+target_link_libraries(replace_button_screenshot PRIVATE form Qt6::Test)
