@@ -1,4 +1,6 @@
+#include "error_dispatch.h"
 #include "form1.h"
+#include "program_exit.h"
 
 #include <gtest/gtest.h>
 
@@ -319,4 +321,33 @@ TEST_F(WindowTest, AShownReplaceButtonStandsInFrontOfTheAddButton)
         EXPECT_EQ(group->childAt(spot), add);
         EXPECT_TRUE(add->isVisible());
     }
+}
+
+TEST_F(WindowTest, CommandsRunThroughDispatchAndTheProgramGoesOn)
+{
+    // Before a database is named, adding a district and searching fail at their first file.
+    RecordedMessages recorded;
+    form.N13->trigger();
+    form.Button1->click();
+    form.PageControl1->setCurrentWidget(form.TabSheet2);
+    form.Button5->click();
+    EXPECT_EQ(recorded.messages, QStringList(3, QStringLiteral("I/O error 102")));
+
+    int status = -1;
+    SetProgramExit([&](int code) { status = code; });
+    form.N6->trigger();
+    SetProgramExit({});
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(WindowTest, ItemsWithoutACommandDoNothing)
+{
+    RecordedMessages recorded;
+    for (QAction* item : {form.N4, form.N12, form.N25, form.N26, form.N27, form.N28, form.N29, form.N30, form.N31,
+                          form.N32, form.N33, form.N34, form.N35, form.N36}) {
+        item->trigger();
+    }
+    EXPECT_TRUE(recorded.messages.isEmpty());
+    EXPECT_EQ(form.ListBox1->Count(), 0);
+    EXPECT_FALSE(form.Files.DistrictFile.IsNamed());
 }
