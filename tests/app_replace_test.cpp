@@ -340,6 +340,33 @@ TEST_F(ReplaceTest, AnOldKeyFoundNowhereLeavesTheChainAndHidesTheButton)
     EXPECT_TRUE(form->BitBtn3->isHidden());
 }
 
+TEST_F(ReplaceTest, ListsOfAnotherDatabaseStopTheLoadAndTheCommitWithAMessage)
+{
+    Create("other.db");
+    AddDistrict("Верх");
+    AddOffice("Юг");
+    Create("town.db");
+    AddDistrict("Верх");
+    AddOffice("Север");
+    AddOffice("Юг"); // selected at row 1, where other.db has nothing
+    form->N22->trigger();
+    ASSERT_FALSE(form->BitBtn2->isHidden());
+    Create("other.db");
+    const auto before = AllBytes();
+    SetEveryField("x");
+
+    form->N22->trigger();
+    EXPECT_NE(LastMessage().find("\"Юг\""), std::string::npos) << LastMessage();
+    EXPECT_EQ(Fields(Level::Office), (std::vector<std::string>{"x", "x"}));
+    messages.messages.clear();
+
+    form->BitBtn2->click();
+    EXPECT_NE(LastMessage().find("\"Юг\""), std::string::npos) << LastMessage();
+    EXPECT_EQ(AllBytes(), before);
+    EXPECT_FALSE(form->BitBtn2->isHidden());
+    EXPECT_EQ(Items(form->ListBox2), (std::vector<std::string>{"Север", "Юг"}));
+}
+
 TEST_F(ReplaceTest, OfTwoEqualNamesTheSelectedOneIsLoadedAndReplaced)
 {
     Create();
