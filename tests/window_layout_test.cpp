@@ -17,7 +17,7 @@
 
 namespace {
 
-class WindowTest : public testing::Test {
+class WindowLayout : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -100,7 +100,7 @@ QStringList Captions(const QList<QAction*>& actions)
 
 } // namespace
 
-TEST_F(WindowTest, TheWindowItself)
+TEST_F(WindowLayout, TheWindowItself)
 {
     EXPECT_EQ(form.objectName(), "Form1");
     EXPECT_EQ(form.windowTitle(), "Form1");
@@ -112,7 +112,7 @@ TEST_F(WindowTest, TheWindowItself)
     EXPECT_EQ(form.font().pointSize(), 8);
 }
 
-TEST_F(WindowTest, ControlsStandWhereTheyWereDesigned)
+TEST_F(WindowLayout, ControlsStandWhereTheyWereDesigned)
 {
     for (const Placement& placement : kPlacements) {
         QWidget* widget = Find<QWidget>(form, placement.name);
@@ -123,7 +123,7 @@ TEST_F(WindowTest, ControlsStandWhereTheyWereDesigned)
     }
 }
 
-TEST_F(WindowTest, LabelsShowTheirWholeTexts)
+TEST_F(WindowLayout, LabelsShowTheirWholeTexts)
 {
     for (const LabelPlacement& placement : kLabels) {
         const QLabel* label = Find<QLabel>(form, placement.name);
@@ -136,7 +136,7 @@ TEST_F(WindowTest, LabelsShowTheirWholeTexts)
     }
 }
 
-TEST_F(WindowTest, MembersAreTheNamedControls)
+TEST_F(WindowLayout, MembersAreTheNamedControls)
 {
     EXPECT_EQ(Find<QLineEdit>(form, "Edit5"), form.Edit5);
     EXPECT_EQ(Find<ListBox>(form, "ListBox3"), form.ListBox3);
@@ -152,7 +152,7 @@ TEST_F(WindowTest, MembersAreTheNamedControls)
     EXPECT_EQ(Find<QWidget>(form, "TabSheet1"), form.TabSheet1);
 }
 
-TEST_F(WindowTest, Captions)
+TEST_F(WindowLayout, Captions)
 {
     EXPECT_EQ(form.GroupBox1->title(), QString::fromUtf8("Район"));
     EXPECT_EQ(form.GroupBox2->title(), QString::fromUtf8("Жэк"));
@@ -177,7 +177,7 @@ TEST_F(WindowTest, Captions)
     EXPECT_EQ(form.RadioGroup1->Item(1)->text(), QString::fromUtf8("Вивод только названий"));
 }
 
-TEST_F(WindowTest, MenusAndPopups)
+TEST_F(WindowLayout, MenusAndPopups)
 {
     EXPECT_EQ(Names(form.MainMenu1->actions()), QStringList({"N1", "N7"}));
     EXPECT_EQ(Captions(form.MainMenu1->actions()), QStringList({"Файл", "Правка"}));
@@ -209,7 +209,7 @@ TEST_F(WindowTest, MenusAndPopups)
     }
 }
 
-TEST_F(WindowTest, ARightClickOnAListOpensItsPopup)
+TEST_F(WindowLayout, ARightClickOnAListOpensItsPopup)
 {
     const std::pair<ListBox*, QMenu*> pairs[] = {{form.ListBox1, form.PopupMenu1}, {form.ListBox2, form.PopupMenu2},
                                                  {form.ListBox3, form.PopupMenu3}, {form.ListBox4, form.PopupMenu4}};
@@ -221,7 +221,7 @@ TEST_F(WindowTest, ARightClickOnAListOpensItsPopup)
     }
 }
 
-TEST_F(WindowTest, StartState)
+TEST_F(WindowLayout, StartState)
 {
     EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet2);
     for (const QPushButton* replace : {form.BitBtn1, form.BitBtn2, form.BitBtn3, form.BitBtn4}) {
@@ -251,7 +251,7 @@ TEST_F(WindowTest, StartState)
     EXPECT_FALSE(form.Files.HouseFile.IsOpen());
 }
 
-TEST_F(WindowTest, CreationOrderWithinTheGroups)
+TEST_F(WindowLayout, CreationOrderWithinTheGroups)
 {
     const auto order = [](const QWidget* parent) {
         QStringList names;
@@ -269,7 +269,7 @@ TEST_F(WindowTest, CreationOrderWithinTheGroups)
     EXPECT_EQ(order(form.TabSheet1), QStringList({"ListBox1", "ListBox4", "ListBox3", "ListBox2", "StringGrid1"}));
 }
 
-TEST_F(WindowTest, TabOrder)
+TEST_F(WindowLayout, TabOrder)
 {
     // The order in which Tab reaches the named controls, each control once.
     const QList<QWidget*> expected = {
@@ -293,7 +293,7 @@ TEST_F(WindowTest, TabOrder)
     EXPECT_EQ(reached, expected);
 }
 
-TEST_F(WindowTest, TabFromTheSearchPageReachesTheGroups)
+TEST_F(WindowLayout, TabFromTheSearchPageReachesTheGroups)
 {
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
@@ -305,7 +305,7 @@ TEST_F(WindowTest, TabFromTheSearchPageReachesTheGroups)
     EXPECT_TRUE(form.Edit9->hasFocus());
 }
 
-TEST_F(WindowTest, AShownReplaceButtonStandsInFrontOfTheAddButton)
+TEST_F(WindowLayout, AShownReplaceButtonStandsInFrontOfTheAddButton)
 {
     const std::pair<QPushButton*, QPushButton*> groups[] = {{form.BitBtn1, form.Button1}, {form.BitBtn2, form.Button2},
                                                             {form.BitBtn3, form.Button3}, {form.BitBtn4, form.Button4}};
@@ -323,7 +323,7 @@ TEST_F(WindowTest, AShownReplaceButtonStandsInFrontOfTheAddButton)
     }
 }
 
-TEST_F(WindowTest, CommandsRunThroughDispatchAndTheProgramGoesOn)
+TEST_F(WindowLayout, CommandsRunThroughDispatchAndTheProgramGoesOn)
 {
     // Before a database is named, adding a district and searching fail at their first file.
     RecordedMessages recorded;
@@ -340,7 +340,7 @@ TEST_F(WindowTest, CommandsRunThroughDispatchAndTheProgramGoesOn)
     EXPECT_EQ(status, 0);
 }
 
-TEST_F(WindowTest, ItemsWithoutACommandDoNothing)
+TEST_F(WindowLayout, ItemsWithoutACommandDoNothing)
 {
     RecordedMessages recorded;
     for (QAction* item : {form.N4, form.N12, form.N25, form.N26, form.N27, form.N28, form.N29, form.N30, form.N31,
