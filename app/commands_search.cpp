@@ -20,6 +20,16 @@ struct Match {
     const THouseRecord& house;
 };
 
+template <size_t Columns>
+void WriteRow(StringGrid* grid, int row, const std::array<std::string, Columns>& cells)
+{
+    for (size_t column = 0; column < Columns; ++column) {
+        grid->SetCell(static_cast<int>(column), row, cells[column]);
+    }
+}
+
+// The column count and the headings are set with every row and only there, so a search that
+// finds nothing keeps those of the last search that found something.
 void AppendResultRow(StringGrid* grid, int layout, const Match& match)
 {
     const int row = grid->RowCount();
@@ -28,23 +38,18 @@ void AppendResultRow(StringGrid* grid, int layout, const Match& match)
     if (layout == 0) {
         grid->SetColCount(11);
         ShowFullHeadings(grid);
-        const std::array<std::string, 11> cells = {
-            match.district.Name(), match.district.Info(), match.office.Name(), match.office.Info(),
-            match.street.Name(), match.street.Info(), house(THouseRecord::Number), house(THouseRecord::Kind),
-            house(THouseRecord::Year), house(THouseRecord::Flats), house(THouseRecord::Floors)};
-        for (size_t column = 0; column < cells.size(); ++column) {
-            grid->SetCell(static_cast<int>(column), row, cells[column]);
-        }
+        WriteRow<11>(grid, row,
+                     {match.district.Name(), match.district.Info(), match.office.Name(), match.office.Info(),
+                      match.street.Name(), match.street.Info(), house(THouseRecord::Number), house(THouseRecord::Kind),
+                      house(THouseRecord::Year), house(THouseRecord::Flats), house(THouseRecord::Floors)});
         return;
     }
     grid->SetColCount(8);
     ShowNamesHeadings(grid);
-    const std::array<std::string, 8> cells = {
-        match.district.Name(), match.office.Name(), match.street.Name(), house(THouseRecord::Number),
-        house(THouseRecord::Kind), house(THouseRecord::Year), house(THouseRecord::Flats), house(THouseRecord::Floors)};
-    for (size_t column = 0; column < cells.size(); ++column) {
-        grid->SetCell(static_cast<int>(column), row, cells[column]);
-    }
+    WriteRow<8>(grid, row,
+                {match.district.Name(), match.office.Name(), match.street.Name(), house(THouseRecord::Number),
+                 house(THouseRecord::Kind), house(THouseRecord::Year), house(THouseRecord::Flats),
+                 house(THouseRecord::Floors)});
 }
 
 } // namespace

@@ -190,6 +190,9 @@ TEST_F(SearchTest, FullLayoutHasElevenHeadedColumnsOfTheDefaultWidth)
     EXPECT_EQ(grid->FixedRows(), 0) << "row 0 is an ordinary row from the first search on";
     EXPECT_EQ(GridRow(grid, 0), kFullHeadings);
     EXPECT_EQ(Results(), kEveryHouse);
+    EXPECT_TRUE(form->Files.DistrictFile.IsOpen() && form->Files.OfficeFile.IsOpen() &&
+                form->Files.StreetFile.IsOpen() && form->Files.HouseFile.IsOpen())
+        << "the search leaves its four files open";
 
     QCoreApplication::processEvents();
     EXPECT_EQ(grid->DefaultColWidth(), 100);
@@ -268,10 +271,8 @@ TEST_F(SearchTest, AReadPastTheEndPartWayKeepsTheCompleteRowsSoFar)
     EXPECT_EQ(LastMessage(), "Read beyond end of file");
     EXPECT_EQ(Results(), (std::vector<Row>{kLong5, kZar1, kZar9, kCen8Sad9, kCen7Les2}));
     EXPECT_EQ(GridRow(form->StringGrid2, 0), kFullHeadings);
-    EXPECT_TRUE(form->Files.DistrictFile.IsOpen());
-    EXPECT_TRUE(form->Files.OfficeFile.IsOpen());
-    EXPECT_TRUE(form->Files.StreetFile.IsOpen());
-    EXPECT_TRUE(form->Files.HouseFile.IsOpen());
+    EXPECT_TRUE(form->Files.DistrictFile.IsOpen() && form->Files.OfficeFile.IsOpen() &&
+                form->Files.StreetFile.IsOpen() && form->Files.HouseFile.IsOpen());
 }
 
 TEST_F(SearchTest, AnEntryThatFailsItsCriterionIsNotReadBelow)
