@@ -107,17 +107,6 @@ void ReleaseChain(LevelFiles levels, Slot& head)
     ReleaseChain(levels, head, guard);
 }
 
-void StoreHead(const HeadHolder& holder, Slot head)
-{
-    TBranchRecord record = ReadRecordAt<TBranchRecord>(holder.file, holder.slot);
-    if (holder.isRoot) {
-        record.SetNext(head);
-    } else {
-        record.SetChild(head);
-    }
-    WriteRecordAt(holder.file, holder.slot, record);
-}
-
 template <class Record>
 void Unlink(RecordFile& file, Slot& head, const Located<Record>& entry, const HeadHolder& holder)
 {

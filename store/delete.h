@@ -1,6 +1,7 @@
 #pragma once
 
 #include "file_set.h"
+#include "head_holder.h"
 #include "record_file.h"
 #include "selection.h"
 #include "slot.h"
@@ -8,18 +9,6 @@
 
 // Deleting an entry with everything below it, and releasing whole chains. None of these
 // routines opens or closes a file: every file given must be open.
-
-// Where the head of a chain is kept: the root record's Next for the district chain, the
-// parent's Child for every other chain. Unlinking the first record of a chain stores the new
-// head there at once, so that no live record ever points at a released slot.
-struct HeadHolder {
-    RecordFile& file;
-    Slot slot;
-    bool isRoot;
-
-    static HeadHolder Root(RecordFile& districtFile) { return {districtFile, kRootSlot, true}; }
-    static HeadHolder Parent(RecordFile& parentFile, Slot parentSlot) { return {parentFile, parentSlot, false}; }
-};
 
 // Deletes the entry at the selected row of the chain from `head` (which must carry the selected
 // name, or SelectionMismatch is raised before anything is written). The entry is unlinked

@@ -18,18 +18,6 @@ void CopyValues(THouseRecord& entry, const THouseRecord& image)
     }
 }
 
-// Keeps the holder's link to the chain's first record.
-void StoreHead(const HeadHolder& holder, Slot head)
-{
-    TBranchRecord record = ReadRecordAt<TBranchRecord>(holder.file, holder.slot);
-    if (holder.isRoot) {
-        record.SetNext(head);
-    } else {
-        record.SetChild(head);
-    }
-    WriteRecordAt(holder.file, holder.slot, record);
-}
-
 } // namespace
 
 template <class Record>

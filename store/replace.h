@@ -1,6 +1,6 @@
 #pragma once
 
-#include "delete.h"
+#include "head_holder.h"
 #include "records.h"
 #include "selection.h"
 

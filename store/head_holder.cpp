@@ -1,0 +1,14 @@
+#include "head_holder.h"
+
+#include "chain.h"
+
+void StoreHead(const HeadHolder& holder, Slot head)
+{
+    TBranchRecord record = ReadRecordAt<TBranchRecord>(holder.file, holder.slot);
+    if (holder.isRoot) {
+        record.SetNext(head);
+    } else {
+        record.SetChild(head);
+    }
+    WriteRecordAt(holder.file, holder.slot, record);
+}
