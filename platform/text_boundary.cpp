@@ -1,49 +1,15 @@
 #include "text_boundary.h"
 
-#include "cp1251_table.h"
+#include "cp1251.h"
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
-namespace {
+// One codec for the whole program: the same table decides what the store, the tools and the
+// window make of a byte, whatever codecs the Qt at hand was built with.
+QString FromRecordText(const std::string& cp1251) { return QString::fromStdString(cp1251::ToUtf8(cp1251)); }
 
-constexpr const char* kCodecName = "windows-1251";
-// What Qt's encoder writes for a character the code page cannot hold.
-constexpr char kEncoderSubstitute = 0x1A;
-
-} // namespace
-
-QString FromRecordText(const std::string& cp1251)
-{
-    QStringDecoder decoder(kCodecName);
-    if (!decoder.isValid()) {
-        return cp1251_table::Decode(cp1251);
-    }
-    return decoder(QByteArrayView(cp1251.data(), static_cast<qsizetype>(cp1251.size())));
-}
-
-std::string ToRecordText(const QString& text)
-{
-    QStringEncoder encoder(kCodecName);
-    if (!encoder.isValid()) {
-        return cp1251_table::Encode(text);
-    }
-    const QByteArray encoded = encoder(text);
-    const QList<uint> codes = text.toUcs4();
-    // The encoder writes one byte per character; a real U+001A must stay what it is.
-    if (encoded.size() != codes.size()) {
-        return cp1251_table::Encode(text);
-    }
-    std::string bytes(encoded.constData(), static_cast<size_t>(encoded.size()));
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == kEncoderSubstitute && codes[static_cast<qsizetype>(i)] != 0x1A) {
-            bytes[i] = '?';
-        }
-    }
-    return bytes;
-}
+std::string ToRecordText(const QString& text) { return cp1251::FromUtf8Lossy(text.toStdString()); }
 
 std::string TextOf(const QLineEdit* edit) { return ToRecordText(edit->text()); }
 

@@ -56,22 +56,11 @@ void AppendUtf8(std::string& out, char32_t code)
     }
 }
 
-} // namespace
-
-std::string ToUtf8(std::string_view bytes)
+// Calls put() once per character of the UTF-8 text with its byte, or with nullopt for a
+// character Windows-1251 cannot hold and for each byte of a broken sequence.
+template <class Put>
+void EncodeEach(std::string_view utf8, Put put)
 {
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (const char c : bytes) {
-        AppendUtf8(out, Decode(static_cast<unsigned char>(c)));
-    }
-    return out;
-}
-
-std::optional<std::string> FromUtf8(std::string_view utf8)
-{
-    std::string out;
-    out.reserve(utf8.size());
     size_t i = 0;
     while (i < utf8.size()) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
@@ -89,25 +78,58 @@ std::optional<std::string> FromUtf8(std::string_view utf8)
             extra = 3;
             code = lead & 0x07;
         } else {
-            return std::nullopt;
+            put(std::nullopt);
+            ++i;
+            continue;
         }
-        if (i + static_cast<size_t>(extra) >= utf8.size()) {
-            return std::nullopt;
-        }
-        for (int k = 1; k <= extra; ++k) {
+        bool broken = i + static_cast<size_t>(extra) >= utf8.size();
+        for (int k = 1; k <= extra && !broken; ++k) {
             const auto next = static_cast<unsigned char>(utf8[i + static_cast<size_t>(k)]);
-            if ((next & 0xC0) != 0x80) {
-                return std::nullopt;
-            }
+            broken = (next & 0xC0) != 0x80;
             code = (code << 6) | (next & 0x3F);
         }
-        const auto byte = Encode(code);
-        if (!byte) {
-            return std::nullopt;
+        if (broken) {
+            put(std::nullopt);
+            ++i;
+            continue;
         }
-        out += static_cast<char>(*byte);
+        put(Encode(code));
         i += 1 + static_cast<size_t>(extra);
     }
+}
+
+} // namespace
+
+std::string ToUtf8(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (const char c : bytes) {
+        AppendUtf8(out, Decode(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+std::optional<std::string> FromUtf8(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    bool whole = true;
+    EncodeEach(utf8, [&](std::optional<unsigned char> byte) {
+        whole = whole && byte.has_value();
+        out += static_cast<char>(byte.value_or('?'));
+    });
+    if (!whole) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::string FromUtf8Lossy(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    EncodeEach(utf8, [&](std::optional<unsigned char> byte) { out += static_cast<char>(byte.value_or('?')); });
     return out;
 }
 

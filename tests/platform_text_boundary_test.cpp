@@ -1,10 +1,11 @@
-#include "cp1251_table.h"
 #include "text_boundary.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <string>
 
@@ -19,7 +20,6 @@ TEST_P(TextBoundaryTable, ConvertsBothWays)
 {
     const QString text = QString::fromUtf8(GetParam().utf8);
     EXPECT_EQ(ToRecordText(text), GetParam().cp1251);
-    EXPECT_EQ(cp1251_table::Encode(text), GetParam().cp1251);
     if (GetParam().cp1251.find('?') == std::string::npos) {
         EXPECT_EQ(FromRecordText(GetParam().cp1251), text);
     }
@@ -42,18 +42,35 @@ TEST(TextBoundary, EveryByteComesBackUnchanged)
         all += static_cast<char>(byte);
     }
     EXPECT_EQ(ToRecordText(FromRecordText(all)), all);
-    EXPECT_EQ(cp1251_table::Encode(cp1251_table::Decode(all)), all);
 }
 
-TEST(TextBoundary, TheOwnTableAgreesWithQtsCodec)
+// Qt's own Windows-1251 codec (ICU on Debian) as a second opinion on every byte and every
+// character of the basic plane; it writes 0x1A (or nothing) for what it cannot hold. The unassigned byte
+// 0x98 is left out: the program keeps it as U+0098 so that any stored byte survives.
+TEST(TextBoundary, AgreesWithQtsCodec)
 {
+    QStringDecoder decoder("windows-1251");
+    QStringEncoder encoder("windows-1251");
+    if (!decoder.isValid() || !encoder.isValid()) {
+        GTEST_SKIP() << "this Qt has no Windows-1251 codec";
+    }
     for (int byte = 0; byte < 256; ++byte) {
         const std::string one(1, static_cast<char>(byte));
-        EXPECT_EQ(cp1251_table::Decode(one), FromRecordText(one)) << byte;
+        if (byte != 0x98) {
+            EXPECT_EQ(FromRecordText(one), QString(decoder(QByteArrayView(one.data(), 1)))) << byte;
+        }
     }
     for (char16_t code = 1; code < 0xD800; ++code) {
+        if (code == 0x98 || code == 0x1A) {
+            continue;
+        }
         const QString one(QChar(static_cast<ushort>(code)));
-        ASSERT_EQ(cp1251_table::Encode(one), ToRecordText(one)) << int(code);
+        QByteArray expected = encoder(one);
+        // ICU drops a few ignorable characters instead of substituting them.
+        if (expected == QByteArray(1, '\x1A') || expected.isEmpty()) {
+            expected = "?";
+        }
+        ASSERT_EQ(ToRecordText(one), expected.toStdString()) << int(code);
     }
 }
 
@@ -63,7 +80,6 @@ TEST(TextBoundary, ALoneSurrogateBecomesAQuestionMark)
     text.append(QChar(0xD800));
     text.append(QLatin1Char('b'));
     EXPECT_EQ(ToRecordText(text), "a?b");
-    EXPECT_EQ(cp1251_table::Encode(text), "a?b");
 }
 
 TEST(TextBoundary, EditAndComboTexts)

@@ -38,6 +38,11 @@ class DescriptorLimit {
 public:
     DescriptorLimit()
     {
+        // The undefined-behaviour checker needs spare descriptors the first time it checks the
+        // type of an object; let it see a failed open raise its error while they are there.
+        RecordFile missing;
+        missing.Name("/nonexistent-folder/town.db");
+        EXPECT_THROW(missing.Open(kSize), IoError);
         ::getrlimit(RLIMIT_NOFILE, &saved_);
         const int lowestFree = ::dup(0);
         ::close(lowestFree);

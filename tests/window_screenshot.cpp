@@ -1,19 +1,40 @@
-// Draws the main window with each of its pages in front into PNG files, as a user would see it
-// at start: window-browse.png and window-search.png in the folder given as the argument.
+// Draws the main window with each of its pages in front into PNG files, as a user sees it:
+// window-browse.png and window-search.png in the folder given as the first argument. With a
+// database as the second argument, the pictures show it opened, browsed down to a street's
+// houses, and searched with the full result layout.
 #include "form1.h"
+#include "open_dialog.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
 #include <cstdio>
 
+namespace {
+
+void BrowseAndSearch(TForm1& form, const QString& database)
+{
+    OpenDialog::SetNextAnswer(database);
+    form.N3->trigger();
+    form.ListBox1->UserSelect(1);
+    form.ListBox2->UserSelect(0);
+    form.ListBox3->UserSelect(0);
+    form.ListBox4->UserSelect(1);
+    form.RadioGroup1->SetItemIndex(0);
+    form.Button5->click();
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: window_screenshot <folder>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: window_screenshot <folder> [database]\n");
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
@@ -22,6 +43,9 @@ int main(int argc, char** argv)
     if (!QTest::qWaitForWindowExposed(&form)) {
         std::fprintf(stderr, "the window was never shown\n");
         return 1;
+    }
+    if (argc == 3) {
+        BrowseAndSearch(form, QString::fromLocal8Bit(argv[2]));
     }
     const std::pair<QWidget*, const char*> pages[] = {{form.TabSheet1, "window-browse.png"},
                                                       {form.TabSheet2, "window-search.png"}};
