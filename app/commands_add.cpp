@@ -35,17 +35,19 @@ void RefreshAfterAdd(TForm1& form, Level level, Slot head, const std::string& ty
     form.StringGrid1->SetRow(index + 1);
 }
 
-TBranchRecord BranchFrom(const std::string& name, const std::string& info)
+// A new record of the level's type with the group's texts as its value fields.
+template <class Record>
+Record RecordFrom(const std::vector<std::string>& fields)
 {
-    TBranchRecord record = TBranchRecord::Blank();
-    record.SetName(name);
-    record.SetInfo(info);
+    Record record = Record::Blank();
+    record.SetValueFields(fields);
     return record;
 }
 
 // Adds an office under the selected district or a street under the selected office.
-void AddBranchUnderSelection(TForm1& form, Level level, const std::string& name, const std::string& info)
+void AddBranchUnderSelection(TForm1& form, Level level)
 {
+    const std::vector<std::string> fields = FieldTextsOf(form, level);
     std::vector<Selected> parents;
     for (int i = 0; i < static_cast<int>(level); ++i) {
         parents.push_back(SelectionOf(ListOf(form, static_cast<Level>(i))));
@@ -57,7 +59,7 @@ void AddBranchUnderSelection(TForm1& form, Level level, const std::string& name,
 
     const Slot slot = AllocateSlot(file, kBranchShape);
     file.Open(TBranchRecord::kSize);
-    WriteRecordAt(file, slot, BranchFrom(name, info));
+    WriteRecordAt(file, slot, RecordFrom<TBranchRecord>(fields));
     Slot head = parent.record.Child();
     InsertInOrder<TBranchRecord>(file, head, slot);
     parent.record.SetChild(head);
@@ -65,7 +67,7 @@ void AddBranchUnderSelection(TForm1& form, Level level, const std::string& name,
     for (int i = 0; i <= static_cast<int>(level); ++i) {
         FileOf(form.Files, static_cast<Level>(i)).Close();
     }
-    RefreshAfterAdd(form, level, head, name);
+    RefreshAfterAdd(form, level, head, fields[0]);
 }
 
 bool AllSelected(TForm1& form, Level upTo)
@@ -82,13 +84,13 @@ bool AllSelected(TForm1& form, Level upTo)
 
 void TForm1::N13Click()
 {
-    const std::string name = TextOf(Edit1);
+    const std::vector<std::string> fields = FieldTextsOf(*this, Level::District);
     RecordFile& file = Files.DistrictFile;
     const Slot slot = AllocateSlot(file, kDistrictShape);
     file.Open(TBranchRecord::kSize);
     TBranchRecord root = ReadRecordAt<TBranchRecord>(file, kRootSlot);
     Slot head = root.Next();
-    WriteRecordAt(file, slot, BranchFrom(name, TextOf(Edit3)));
+    WriteRecordAt(file, slot, RecordFrom<TBranchRecord>(fields));
     InsertInOrder<TBranchRecord>(file, head, slot);
     root.SetNext(head);
     WriteRecordAt(file, kRootSlot, root);
@@ -96,7 +98,7 @@ void TForm1::N13Click()
     file.Open(TBranchRecord::kSize);
     root = ReadRecordAt<TBranchRecord>(file, kRootSlot);
     file.Close();
-    RefreshAfterAdd(*this, Level::District, root.Next(), name);
+    RefreshAfterAdd(*this, Level::District, root.Next(), fields[0]);
 }
 
 void TForm1::N14Click()
@@ -108,7 +110,7 @@ void TForm1::N14Click()
     if (!AllSelected(*this, Level::District)) {
         return;
     }
-    AddBranchUnderSelection(*this, Level::Office, TextOf(Edit2), budget);
+    AddBranchUnderSelection(*this, Level::Office);
 }
 
 void TForm1::N15Click()
@@ -116,7 +118,7 @@ void TForm1::N15Click()
     if (!AllSelected(*this, Level::Office)) {
         return;
     }
-    AddBranchUnderSelection(*this, Level::Street, TextOf(Edit4), TextOf(Edit5));
+    AddBranchUnderSelection(*this, Level::Street);
 }
 
 void TForm1::N16Click()
@@ -124,21 +126,13 @@ void TForm1::N16Click()
     if (!AllSelected(*this, Level::Street)) {
         return;
     }
-    const std::string number = TextOf(ComboBox1);
-    const std::string kind = TextOf(ComboBox3);
-    const std::string year = TextOf(ComboBox4);
-    RememberInput("cb1.txt", number);
-    RememberInput("cb3.txt", kind);
-    RememberInput("cb4.txt", year);
+    const std::vector<std::string> fields = FieldTextsOf(*this, Level::House);
+    RememberInput("cb1.txt", fields[THouseRecord::Number]);
+    RememberInput("cb3.txt", fields[THouseRecord::Kind]);
+    RememberInput("cb4.txt", fields[THouseRecord::Year]);
     const Selected district = SelectionOf(ListBox1);
     const Selected office = SelectionOf(ListBox2);
     const Selected street = SelectionOf(ListBox3);
-    THouseRecord house = THouseRecord::Blank();
-    house.Set(THouseRecord::Number, number);
-    house.Set(THouseRecord::Kind, kind);
-    house.Set(THouseRecord::Year, year);
-    house.Set(THouseRecord::Flats, TextOf(Edit6));
-    house.Set(THouseRecord::Floors, TextOf(Edit7));
-    const Slot head = AddHouse(Files, district, office, street, house);
-    RefreshAfterAdd(*this, Level::House, head, number);
+    const Slot head = AddHouse(Files, district, office, street, RecordFrom<THouseRecord>(fields));
+    RefreshAfterAdd(*this, Level::House, head, fields[THouseRecord::Number]);
 }

@@ -7,49 +7,10 @@
 #include "selection_path.h"
 #include "show_chain_in_list.h"
 #include "slots.h"
-#include "text_boundary.h"
 
-#include <QLineEdit>
-
-#include <variant>
 #include <vector>
 
 namespace {
-
-// The controls that show and supply a level's value fields, in field order.
-using FieldControl = std::variant<QLineEdit*, ComboBox*>;
-
-std::vector<FieldControl> FieldControlsOf(TForm1& form, Level level)
-{
-    switch (level) {
-    case Level::District: return {form.Edit1, form.Edit3};
-    case Level::Office: return {form.Edit2, form.ComboBox2};
-    case Level::Street: return {form.Edit4, form.Edit5};
-    case Level::House: break;
-    }
-    return {form.ComboBox1, form.ComboBox3, form.ComboBox4, form.Edit6, form.Edit7};
-}
-
-std::string TextOfControl(const FieldControl& control)
-{
-    return std::visit([](auto* box) { return TextOf(box); }, control);
-}
-
-void SetTextOfControl(const FieldControl& control, const std::string& text)
-{
-    std::visit([&text](auto* box) { SetTextOf(box, text); }, control);
-}
-
-std::vector<std::string> FieldsOf(const TBranchRecord& record) { return {record.Name(), record.Info()}; }
-
-std::vector<std::string> FieldsOf(const THouseRecord& record)
-{
-    std::vector<std::string> fields;
-    for (int field = 0; field < THouseRecord::kFieldCount; ++field) {
-        fields.push_back(record.Get(static_cast<THouseRecord::Field>(field)));
-    }
-    return fields;
-}
 
 std::vector<Selected> SelectionsDownTo(TForm1& form, Level level)
 {
@@ -80,49 +41,22 @@ void LoadForReplace(TForm1& form, Level level)
     std::vector<std::string> fields;
     if (level == Level::House) {
         form.Files.HouseFile.Open(THouseRecord::kSize);
-        fields = FieldsOf(FindSelected<THouseRecord>(form.Files.HouseFile, path.HeadOf(level), selected.back()).record);
+        fields = FindSelected<THouseRecord>(form.Files.HouseFile, path.HeadOf(level), selected.back()).record.ValueFields();
     } else {
         const Located<TBranchRecord>* entries[] = {&path.district, &path.office, &path.street};
-        fields = FieldsOf(entries[static_cast<int>(level)]->record);
+        fields = entries[static_cast<int>(level)]->record.ValueFields();
     }
-    const auto controls = FieldControlsOf(form, level);
-    for (size_t i = 0; i < controls.size(); ++i) {
-        SetTextOfControl(controls[i], fields[i]);
-    }
+    SetFieldTexts(form, level, fields);
     form.ShowReplaceButton(ReplaceButtonOf(form, level), AddButtonOf(form, level), true);
     CloseDownTo(form.Files, level);
 }
 
 template <class Record>
-Record ImageFrom(const std::vector<std::string>& fields);
-
-template <>
-TBranchRecord ImageFrom<TBranchRecord>(const std::vector<std::string>& fields)
-{
-    TBranchRecord image = TBranchRecord::Blank();
-    image.SetName(fields[0]);
-    image.SetInfo(fields[1]);
-    return image;
-}
-
-template <>
-THouseRecord ImageFrom<THouseRecord>(const std::vector<std::string>& fields)
-{
-    THouseRecord image = THouseRecord::Blank();
-    for (int field = 0; field < THouseRecord::kFieldCount; ++field) {
-        image.Set(static_cast<THouseRecord::Field>(field), fields[static_cast<size_t>(field)]);
-    }
-    return image;
-}
-
-template <class Record>
 void ReplaceSelected(TForm1& form, Level level, Slot& head, const Selected& entry, const HeadHolder& holder)
 {
-    std::vector<std::string> fields;
-    for (const FieldControl& control : FieldControlsOf(form, level)) {
-        fields.push_back(TextOfControl(control));
-    }
-    ReplaceInChain<Record>(FileOf(form.Files, level), head, entry, ImageFrom<Record>(fields), holder);
+    Record image = Record::Blank();
+    image.SetValueFields(FieldTextsOf(form, level));
+    ReplaceInChain<Record>(FileOf(form.Files, level), head, entry, image, holder);
 }
 
 // Where the head of `level`'s chain is kept: the root record, or the resolved parent.

@@ -1,8 +1,12 @@
 #include "level_controls.h"
 
 #include "form1.h"
+#include "text_boundary.h"
+
+#include <QLineEdit>
 
 #include <array>
+#include <variant>
 
 namespace {
 
@@ -10,6 +14,20 @@ template <class Control>
 Control* Pick(Level level, const std::array<Control*, 4>& controls)
 {
     return controls[static_cast<size_t>(level)];
+}
+
+// A control that shows and supplies one value field.
+using FieldControl = std::variant<QLineEdit*, ComboBox*>;
+
+std::vector<FieldControl> FieldControlsOf(TForm1& form, Level level)
+{
+    switch (level) {
+    case Level::District: return {form.Edit1, form.Edit3};
+    case Level::Office: return {form.Edit2, form.ComboBox2};
+    case Level::Street: return {form.Edit4, form.Edit5};
+    case Level::House: break;
+    }
+    return {form.ComboBox1, form.ComboBox3, form.ComboBox4, form.Edit6, form.Edit7};
 }
 
 } // namespace
@@ -27,4 +45,21 @@ QPushButton* AddButtonOf(TForm1& form, Level level)
 QPushButton* ReplaceButtonOf(TForm1& form, Level level)
 {
     return Pick<QPushButton>(level, {form.BitBtn1, form.BitBtn2, form.BitBtn3, form.BitBtn4});
+}
+
+std::vector<std::string> FieldTextsOf(TForm1& form, Level level)
+{
+    std::vector<std::string> texts;
+    for (const FieldControl& control : FieldControlsOf(form, level)) {
+        texts.push_back(std::visit([](auto* box) { return TextOf(box); }, control));
+    }
+    return texts;
+}
+
+void SetFieldTexts(TForm1& form, Level level, const std::vector<std::string>& texts)
+{
+    const auto controls = FieldControlsOf(form, level);
+    for (size_t i = 0; i < controls.size() && i < texts.size(); ++i) {
+        std::visit([&](auto* box) { SetTextOf(box, texts[i]); }, controls[i]);
+    }
 }

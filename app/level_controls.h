@@ -2,6 +2,9 @@
 
 #include "level.h"
 
+#include <string>
+#include <vector>
+
 class ListBox;
 class QPushButton;
 class TForm1;
@@ -10,3 +13,9 @@ class TForm1;
 ListBox* ListOf(TForm1& form, Level level);
 QPushButton* AddButtonOf(TForm1& form, Level level);
 QPushButton* ReplaceButtonOf(TForm1& form, Level level);
+
+// The texts of the group's controls that supply the level's value fields, in field order
+// (district: Edit1, Edit3; office: Edit2, ComboBox2; street: Edit4, Edit5; house: ComboBox1,
+// ComboBox3, ComboBox4, Edit6, Edit7), and setting them.
+std::vector<std::string> FieldTextsOf(TForm1& form, Level level);
+void SetFieldTexts(TForm1& form, Level level, const std::vector<std::string>& texts);

@@ -21,6 +21,14 @@ void TBranchRecord::SetNext(Slot slot) { WriteLink(bytes, kNextOffset, slot); }
 Slot TBranchRecord::Child() const { return ReadLink(bytes, kChildOffset); }
 void TBranchRecord::SetChild(Slot slot) { WriteLink(bytes, kChildOffset, slot); }
 
+std::vector<std::string> TBranchRecord::ValueFields() const { return {Name(), Info()}; }
+
+void TBranchRecord::SetValueFields(const std::vector<std::string>& fields)
+{
+    SetName(fields.at(0));
+    SetInfo(fields.at(1));
+}
+
 THouseRecord THouseRecord::Blank()
 {
     THouseRecord record;
@@ -40,3 +48,19 @@ void THouseRecord::Set(Field field, std::string_view text)
 
 Slot THouseRecord::Next() const { return ReadLink(bytes, kNextOffset); }
 void THouseRecord::SetNext(Slot slot) { WriteLink(bytes, kNextOffset, slot); }
+
+std::vector<std::string> THouseRecord::ValueFields() const
+{
+    std::vector<std::string> fields;
+    for (int field = 0; field < kFieldCount; ++field) {
+        fields.push_back(Get(static_cast<Field>(field)));
+    }
+    return fields;
+}
+
+void THouseRecord::SetValueFields(const std::vector<std::string>& fields)
+{
+    for (int field = 0; field < kFieldCount; ++field) {
+        Set(static_cast<Field>(field), fields.at(static_cast<size_t>(field)));
+    }
+}

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The two record layouts, kept as their exact on-disk bytes so that every byte a command does
 // not change is written back as it was read.
@@ -37,6 +38,10 @@ struct TBranchRecord {
 
     std::string Key() const { return Name(); }
 
+    // The value fields in their order, Name and Info; setting cuts each to its capacity.
+    std::vector<std::string> ValueFields() const;
+    void SetValueFields(const std::vector<std::string>& fields);
+
     friend bool operator==(const TBranchRecord&, const TBranchRecord&) = default;
 };
 
@@ -59,6 +64,10 @@ struct THouseRecord {
     void SetNext(Slot slot);
 
     std::string Key() const { return Get(Number); }
+
+    // The five value fields in their order, Number first; setting cuts each to its capacity.
+    std::vector<std::string> ValueFields() const;
+    void SetValueFields(const std::vector<std::string>& fields);
 
     friend bool operator==(const THouseRecord&, const THouseRecord&) = default;
 };

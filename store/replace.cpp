@@ -2,24 +2,6 @@
 
 #include "slots.h"
 
-namespace {
-
-void CopyValues(TBranchRecord& entry, const TBranchRecord& image)
-{
-    entry.SetName(image.Name());
-    entry.SetInfo(image.Info());
-}
-
-void CopyValues(THouseRecord& entry, const THouseRecord& image)
-{
-    for (int field = 0; field < THouseRecord::kFieldCount; ++field) {
-        const auto which = static_cast<THouseRecord::Field>(field);
-        entry.Set(which, image.Get(which));
-    }
-}
-
-} // namespace
-
 template <class Record>
 void ReplaceInChain(RecordFile& file, Slot& head, const Selected& oldKey, const Record& image,
                     const HeadHolder& holder)
@@ -55,7 +37,7 @@ void ReplaceInChain(RecordFile& file, Slot& head, const Selected& oldKey, const 
         before.SetNext(entry.Next());
         WriteRecordAt(file, previous, before);
     }
-    CopyValues(entry, image);
+    entry.SetValueFields(image.ValueFields());
     entry.SetNext(NoLink);
     WriteRecordAt(file, current, entry);
     InsertInOrder<Record>(file, head, current);

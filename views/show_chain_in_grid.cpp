@@ -26,24 +26,13 @@ const GridLayout& LayoutOf(Level level)
     return layouts[static_cast<size_t>(level)];
 }
 
-std::vector<std::string> CellsOf(const TBranchRecord& record) { return {record.Name(), record.Info()}; }
-
-std::vector<std::string> CellsOf(const THouseRecord& record)
-{
-    std::vector<std::string> cells;
-    for (int field = 0; field < THouseRecord::kFieldCount; ++field) {
-        cells.push_back(record.Get(static_cast<THouseRecord::Field>(field)));
-    }
-    return cells;
-}
-
 template <class Record>
 void AppendRows(RecordFile& file, Slot head, StringGrid* grid)
 {
     WalkChain<Record>(file, head, [grid](Slot, const Record& record) {
         const int row = grid->RowCount();
         grid->SetRowCount(row + 1);
-        const auto cells = CellsOf(record);
+        const auto cells = record.ValueFields();
         for (size_t column = 0; column < cells.size(); ++column) {
             grid->SetCell(static_cast<int>(column), row, cells[column]);
         }
