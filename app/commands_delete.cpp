@@ -9,14 +9,6 @@
 
 namespace {
 
-void OpenAll(FileSet& files)
-{
-    files.DistrictFile.Open(TBranchRecord::kSize);
-    files.OfficeFile.Open(TBranchRecord::kSize);
-    files.StreetFile.Open(TBranchRecord::kSize);
-    files.HouseFile.Open(THouseRecord::kSize);
-}
-
 void CloseAll(FileSet& files)
 {
     files.DistrictFile.Close();
@@ -36,12 +28,16 @@ void DeleteBelowDistrict(TForm1& form, Level level)
         }
     }
     FileSet& files = form.Files;
-    OpenAll(files);
     std::vector<Selected> parents;
     for (int i = 0; i < depth; ++i) {
         parents.push_back(SelectionOf(ListOf(form, static_cast<Level>(i))));
     }
+    // Resolving the parents opens their files; the level's file and those below it follow.
     SelectionPath path = ResolveSelectionPath(files, parents);
+    for (int i = depth; i <= static_cast<int>(Level::House); ++i) {
+        const auto below = static_cast<Level>(i);
+        FileOf(files, below).Open(RecordSizeOf(below));
+    }
     Located<TBranchRecord>& parent = path.ParentOf(level);
     RecordFile& parentFile = FileOf(files, static_cast<Level>(depth - 1));
     const HeadHolder holder = HeadHolder::Parent(parentFile, parent.slot);

@@ -26,19 +26,19 @@ CommandArgs ParseCommandArgs(const std::vector<std::string>& args, const std::ve
         const auto equals = arg.find('=');
         const std::string name = isLong ? arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2)
                                         : arg.substr(1);
-        const OptionSpec* spec = nullptr;
+        const OptionSpec* known = nullptr;
         for (const OptionSpec& option : options) {
             if (isLong ? option.name == name : (name.size() == 1 && option.shortName == name[0])) {
-                spec = &option;
+                known = &option;
             }
         }
-        if (spec == nullptr) {
+        if (known == nullptr) {
             throw ToolError("unknown option " + arg);
         }
         if (isLong && equals != std::string::npos) {
-            parsed.options[spec->name] = arg.substr(equals + 1);
+            parsed.options[known->name] = arg.substr(equals + 1);
         } else if (i + 1 < args.size()) {
-            parsed.options[spec->name] = args[++i];
+            parsed.options[known->name] = args[++i];
         } else {
             throw ToolError("option " + arg + " needs a value");
         }
