@@ -136,3 +136,44 @@ TEST_F(WindowTest, TheSelectedOneOfEqualNamesShowsItsOwnChildren)
     Click(form->ListBox1, 0);
     EXPECT_EQ(Items(form->ListBox2), std::vector<std::string>{"новый"});
 }
+
+TEST_F(BrowseTest, EachClickLeavesOpenTheFilesItResolvedWith)
+{
+    const auto openFiles = [this] {
+        const FileSet& files = form->Files;
+        return std::vector<bool>{files.DistrictFile.IsOpen(), files.OfficeFile.IsOpen(), files.StreetFile.IsOpen(),
+                                 files.HouseFile.IsOpen()};
+    };
+    ASSERT_EQ(openFiles(), (std::vector<bool>{false, false, false, false})) << "Открыть closes what it opened";
+    Click(form->ListBox1, 1);
+    EXPECT_EQ(openFiles(), (std::vector<bool>{true, false, false, false}));
+    Click(form->ListBox2, 0);
+    EXPECT_EQ(openFiles(), (std::vector<bool>{true, true, false, false}));
+    Click(form->ListBox3, 0);
+    EXPECT_EQ(openFiles(), (std::vector<bool>{true, true, true, false}));
+    Click(form->ListBox4, 0);
+    EXPECT_EQ(openFiles(), (std::vector<bool>{true, true, true, true}));
+}
+
+TEST_F(BrowseTest, AHouseListThatNoLongerMatchesItsChainEndsTheClickWithTheGridError)
+{
+    Click(form->ListBox1, 1);
+    Click(form->ListBox2, 0);
+    Click(form->ListBox3, 0);
+    ASSERT_EQ(Items(form->ListBox4), (std::vector<std::string>{"10", "2", "9"}));
+
+    // A second program on the same database deletes the last house.
+    TForm1 other;
+    OpenDialog::SetNextAnswer(QString::fromStdString(Path("town.db")));
+    other.N3->trigger();
+    other.ListBox1->UserSelect(1);
+    other.ListBox2->UserSelect(0);
+    other.ListBox3->UserSelect(0);
+    other.ListBox4->UserSelect(2);
+    other.N20->trigger();
+    ASSERT_EQ(LastMessage(), "");
+
+    Click(form->ListBox4, 2);
+    EXPECT_EQ(LastMessage(), "Grid index out of range");
+    EXPECT_EQ(form->StringGrid1->RowCount(), 3) << "the grid shows the chain as it is now";
+}
