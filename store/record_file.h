@@ -21,7 +21,6 @@ public:
     const std::string& Path() const { return path_; }
     bool IsNamed() const { return named_; }
     bool IsOpen() const { return fd_ >= 0; }
-    int RecordSize() const { return recordSize_; }
 
     // Opens the existing file for reading and writing, shared, positioned at slot 0.
     void Open(int recordSize);
