@@ -48,13 +48,9 @@ Record RecordFrom(const std::vector<std::string>& fields)
 void AddBranchUnderSelection(TForm1& form, Level level)
 {
     const std::vector<std::string> fields = FieldTextsOf(form, level);
-    std::vector<Selected> parents;
-    for (int i = 0; i < static_cast<int>(level); ++i) {
-        parents.push_back(SelectionOf(ListOf(form, static_cast<Level>(i))));
-    }
-    SelectionPath path = ResolveSelectionPath(form.Files, parents);
+    SelectionPath path = ResolveSelectionPath(form.Files, SelectionsOf(form, static_cast<int>(level)));
     Located<TBranchRecord>& parent = path.ParentOf(level);
-    RecordFile& parentFile = FileOf(form.Files, static_cast<Level>(static_cast<int>(level) - 1));
+    RecordFile& parentFile = HolderOfChain(form.Files, path, level).file;
     RecordFile& file = FileOf(form.Files, level);
 
     const Slot slot = AllocateSlot(file, kBranchShape);
@@ -64,20 +60,8 @@ void AddBranchUnderSelection(TForm1& form, Level level)
     InsertInOrder<TBranchRecord>(file, head, slot);
     parent.record.SetChild(head);
     WriteRecordAt(parentFile, parent.slot, parent.record);
-    for (int i = 0; i <= static_cast<int>(level); ++i) {
-        FileOf(form.Files, static_cast<Level>(i)).Close();
-    }
+    CloseDownTo(form.Files, level);
     RefreshAfterAdd(form, level, head, fields[0]);
-}
-
-bool AllSelected(TForm1& form, Level upTo)
-{
-    for (int i = 0; i <= static_cast<int>(upTo); ++i) {
-        if (ListOf(form, static_cast<Level>(i))->SelectedIndex() < 0) {
-            return false;
-        }
-    }
-    return true;
 }
 
 } // namespace
@@ -130,9 +114,7 @@ void TForm1::N16Click()
     RememberInput("cb1.txt", fields[THouseRecord::Number]);
     RememberInput("cb3.txt", fields[THouseRecord::Kind]);
     RememberInput("cb4.txt", fields[THouseRecord::Year]);
-    const Selected district = SelectionOf(ListBox1);
-    const Selected office = SelectionOf(ListBox2);
-    const Selected street = SelectionOf(ListBox3);
-    const Slot head = AddHouse(Files, district, office, street, RecordFrom<THouseRecord>(fields));
+    const std::vector<Selected> path = SelectionsOf(*this, 3);
+    const Slot head = AddHouse(Files, path[0], path[1], path[2], RecordFrom<THouseRecord>(fields));
     RefreshAfterAdd(*this, Level::House, head, fields[THouseRecord::Number]);
 }

@@ -6,23 +6,20 @@
 #include "show_chain_in_grid.h"
 #include "show_chain_in_list.h"
 
+#include <algorithm>
+
 namespace {
 
 // A click on the list of `level`: resolves the selection down to it, shows its chain in the
 // detail grid with the clicked row current, and fills the next list with its children.
 void BrowseLevel(TForm1& form, Level level)
 {
+    if (!AllSelected(form, level)) {
+        return;
+    }
     const int depth = static_cast<int>(level);
-    std::vector<Selected> selected;
-    for (int i = 0; i <= depth; ++i) {
-        if (ListOf(form, static_cast<Level>(i))->SelectedIndex() < 0) {
-            return;
-        }
-    }
-    for (int i = 0; i <= depth && i < 3; ++i) {
-        selected.push_back(SelectionOf(ListOf(form, static_cast<Level>(i))));
-    }
-    SelectionPath path = ResolveSelectionPath(form.Files, selected);
+    // A house is not resolved: its click only shows the street's houses.
+    const SelectionPath path = ResolveSelectionPath(form.Files, SelectionsOf(form, std::min(depth + 1, 3)));
     RecordFile& file = FileOf(form.Files, level);
     if (level == Level::House) {
         file.Open(THouseRecord::kSize);

@@ -9,38 +9,23 @@
 
 namespace {
 
-void CloseAll(FileSet& files)
-{
-    files.DistrictFile.Close();
-    files.OfficeFile.Close();
-    files.StreetFile.Close();
-    files.HouseFile.Close();
-}
-
 // Deletes the selected office, street or house with everything below it; the parent is
 // written back always, and the level's list refilled without a selection.
 void DeleteBelowDistrict(TForm1& form, Level level)
 {
+    if (!AllSelected(form, level)) {
+        return;
+    }
     const int depth = static_cast<int>(level);
-    for (int i = 0; i <= depth; ++i) {
-        if (ListOf(form, static_cast<Level>(i))->SelectedIndex() < 0) {
-            return;
-        }
-    }
     FileSet& files = form.Files;
-    std::vector<Selected> parents;
-    for (int i = 0; i < depth; ++i) {
-        parents.push_back(SelectionOf(ListOf(form, static_cast<Level>(i))));
-    }
     // Resolving the parents opens their files; the level's file and those below it follow.
-    SelectionPath path = ResolveSelectionPath(files, parents);
+    SelectionPath path = ResolveSelectionPath(files, SelectionsOf(form, depth));
     for (int i = depth; i <= static_cast<int>(Level::House); ++i) {
         const auto below = static_cast<Level>(i);
         FileOf(files, below).Open(RecordSizeOf(below));
     }
     Located<TBranchRecord>& parent = path.ParentOf(level);
-    RecordFile& parentFile = FileOf(files, static_cast<Level>(depth - 1));
-    const HeadHolder holder = HeadHolder::Parent(parentFile, parent.slot);
+    const HeadHolder holder = HolderOfChain(files, path, level);
     const Selected entry = SelectionOf(ListOf(form, level));
     Slot head = parent.record.Child();
     switch (level) {
@@ -50,8 +35,8 @@ void DeleteBelowDistrict(TForm1& form, Level level)
     case Level::District: return;
     }
     parent.record.SetChild(head);
-    WriteRecordAt(parentFile, parent.slot, parent.record);
-    CloseAll(files);
+    WriteRecordAt(holder.file, parent.slot, parent.record);
+    CloseDownTo(files, Level::House);
     ShowChainInList(FileOf(files, level), head, ListOf(form, level), level);
 }
 

@@ -12,31 +12,13 @@
 
 namespace {
 
-std::vector<Selected> SelectionsDownTo(TForm1& form, Level level)
-{
-    std::vector<Selected> selected;
-    for (int i = 0; i <= static_cast<int>(level); ++i) {
-        selected.push_back(SelectionOf(ListOf(form, static_cast<Level>(i))));
-    }
-    return selected;
-}
-
-void CloseDownTo(FileSet& files, Level level)
-{
-    for (int i = 0; i <= static_cast<int>(level); ++i) {
-        FileOf(files, static_cast<Level>(i)).Close();
-    }
-}
-
 // Loads the selected entry of `level` into its group's controls and shows the replace button.
 void LoadForReplace(TForm1& form, Level level)
 {
-    for (int i = 0; i <= static_cast<int>(level); ++i) {
-        if (ListOf(form, static_cast<Level>(i))->SelectedIndex() < 0) {
-            return;
-        }
+    if (!AllSelected(form, level)) {
+        return;
     }
-    const std::vector<Selected> selected = SelectionsDownTo(form, level);
+    const std::vector<Selected> selected = SelectionsOf(form, static_cast<int>(level) + 1);
     SelectionPath path = ResolveSelectionPath(form.Files, selected);
     std::vector<std::string> fields;
     if (level == Level::House) {
@@ -59,20 +41,11 @@ void ReplaceSelected(TForm1& form, Level level, Slot& head, const Selected& entr
     ReplaceInChain<Record>(FileOf(form.Files, level), head, entry, image, holder);
 }
 
-// Where the head of `level`'s chain is kept: the root record, or the resolved parent.
-HeadHolder HolderOfChain(FileSet& files, SelectionPath& path, Level level)
-{
-    if (level == Level::District) {
-        return HeadHolder::Root(files.DistrictFile);
-    }
-    return HeadHolder::Parent(FileOf(files, static_cast<Level>(static_cast<int>(level) - 1)), path.ParentOf(level).slot);
-}
-
 // Writes the controls' values into the entry selected now, moves it to its place by the new
 // key, refills the level's list and hides the replace button.
 void CommitReplace(TForm1& form, Level level)
 {
-    const std::vector<Selected> selected = SelectionsDownTo(form, level);
+    const std::vector<Selected> selected = SelectionsOf(form, static_cast<int>(level) + 1);
     const std::vector<Selected> parents(selected.begin(), selected.end() - 1);
     SelectionPath path = ResolveSelectionPath(form.Files, parents);
     Slot head = path.HeadOf(level);

@@ -17,3 +17,10 @@ int KeyCapacityOf(Level level)
 {
     return level == Level::House ? THouseRecord::kFieldCapacity : TBranchRecord::kNameCapacity;
 }
+
+void CloseDownTo(FileSet& files, Level level)
+{
+    for (int i = 0; i <= static_cast<int>(level); ++i) {
+        FileOf(files, static_cast<Level>(i)).Close();
+    }
+}

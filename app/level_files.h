@@ -9,3 +9,6 @@ RecordFile& FileOf(FileSet& files, Level level);
 int RecordSizeOf(Level level);
 // The capacity of the key field: names hold 30 bytes, house numbers 254.
 int KeyCapacityOf(Level level);
+
+// Closes the files of the levels from the districts' down to `level`, in that order.
+void CloseDownTo(FileSet& files, Level level);

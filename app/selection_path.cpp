@@ -1,5 +1,7 @@
 #include "selection_path.h"
 
+#include "form1.h"
+#include "level_controls.h"
 #include "level_files.h"
 #include "list_box.h"
 #include "slots.h"
@@ -41,4 +43,34 @@ Selected SelectionOf(const ListBox* list)
 {
     const int index = list->SelectedIndex();
     return Selected{list->ItemText(index), index};
+}
+
+HeadHolder HolderOfChain(FileSet& files, const SelectionPath& path, Level level)
+{
+    switch (level) {
+    case Level::District: return HeadHolder::Root(files.DistrictFile);
+    case Level::Office: return HeadHolder::Parent(files.DistrictFile, path.district.slot);
+    case Level::Street: return HeadHolder::Parent(files.OfficeFile, path.office.slot);
+    case Level::House: break;
+    }
+    return HeadHolder::Parent(files.StreetFile, path.street.slot);
+}
+
+bool AllSelected(TForm1& form, Level level)
+{
+    for (int i = 0; i <= static_cast<int>(level); ++i) {
+        if (ListOf(form, static_cast<Level>(i))->SelectedIndex() < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<Selected> SelectionsOf(TForm1& form, int count)
+{
+    std::vector<Selected> selected;
+    for (int i = 0; i < count; ++i) {
+        selected.push_back(SelectionOf(ListOf(form, static_cast<Level>(i))));
+    }
+    return selected;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "file_set.h"
+#include "head_holder.h"
 #include "level.h"
 #include "records.h"
 #include "selection.h"
@@ -8,6 +9,7 @@
 #include <vector>
 
 class ListBox;
+class TForm1;
 
 // The entries selected in the level lists, resolved from the root down to records. Each
 // level's file is opened just before its step and left open.
@@ -29,5 +31,15 @@ struct SelectionPath {
 // stops with SelectionMismatch.
 SelectionPath ResolveSelectionPath(FileSet& files, const std::vector<Selected>& selected);
 
+// Where the head of `level`'s chain is kept: the root record, or the resolved parent in its
+// file.
+HeadHolder HolderOfChain(FileSet& files, const SelectionPath& path, Level level);
+
 // The text and row of a list's selected item; "List index out of bounds (-1)" without one.
 Selected SelectionOf(const ListBox* list);
+
+// Whether every list from the districts' down to the one of `level` has a selected item.
+bool AllSelected(TForm1& form, Level level);
+
+// The selected items of the first `count` level lists, districts first.
+std::vector<Selected> SelectionsOf(TForm1& form, int count);
