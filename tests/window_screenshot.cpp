@@ -1,7 +1,8 @@
 // Draws the main window with each of its pages in front into PNG files, as a user sees it:
 // window-browse.png and window-search.png in the folder given as the first argument. With a
 // database as the second argument, the pictures show it opened, browsed down to a street's
-// houses, and searched with the full result layout.
+// houses, and searched with the full result layout; replace-button.png then shows the
+// selected district loaded for replacement, its replace button in front of the add button.
 #include "form1.h"
 #include "open_dialog.h"
 
@@ -28,6 +29,17 @@ void BrowseAndSearch(TForm1& form, const QString& database)
     form.Button5->click();
 }
 
+bool Save(TForm1& form, QWidget* page, const QString& path)
+{
+    form.PageControl1->setCurrentWidget(page);
+    QTest::qWait(100);
+    if (!form.grab().save(path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -50,11 +62,14 @@ int main(int argc, char** argv)
     const std::pair<QWidget*, const char*> pages[] = {{form.TabSheet1, "window-browse.png"},
                                                       {form.TabSheet2, "window-search.png"}};
     for (const auto& [page, file] : pages) {
-        form.PageControl1->setCurrentWidget(page);
-        QTest::qWait(100);
-        const QString path = folder.filePath(QString::fromLatin1(file));
-        if (!form.grab().save(path)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        if (!Save(form, page, folder.filePath(QString::fromLatin1(file)))) {
+            return 1;
+        }
+    }
+    if (argc == 3) {
+        form.N21->trigger();
+        if (form.BitBtn1->isHidden() || !Save(form, form.TabSheet1, folder.filePath(QStringLiteral("replace-button.png")))) {
+            std::fprintf(stderr, "the district was not loaded for replacement\n");
             return 1;
         }
     }
