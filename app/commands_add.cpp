@@ -1,15 +1,15 @@
-#include "form1.h"
+#include "app/form1.h"
 
-#include "add_house.h"
-#include "chain.h"
-#include "input_history.h"
-#include "level_controls.h"
-#include "level_files.h"
-#include "selection_path.h"
-#include "show_chain_in_grid.h"
-#include "show_chain_in_list.h"
-#include "slots.h"
-#include "text_boundary.h"
+#include "store/add_house.h"
+#include "store/chain.h"
+#include "views/input_history.h"
+#include "app/level_controls.h"
+#include "app/level_files.h"
+#include "app/selection_path.h"
+#include "views/show_chain_in_grid.h"
+#include "views/show_chain_in_list.h"
+#include "store/slots.h"
+#include "platform/text_boundary.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "form1.h"
+#include "app/form1.h"
 
-#include "level_controls.h"
-#include "level_files.h"
-#include "selection_path.h"
-#include "show_chain_in_grid.h"
-#include "show_chain_in_list.h"
+#include "app/level_controls.h"
+#include "app/level_files.h"
+#include "app/selection_path.h"
+#include "views/show_chain_in_grid.h"
+#include "views/show_chain_in_list.h"
 
 #include <algorithm>
 

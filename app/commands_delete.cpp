@@ -1,11 +1,11 @@
-#include "form1.h"
+#include "app/form1.h"
 
-#include "chain.h"
-#include "delete.h"
-#include "level_controls.h"
-#include "level_files.h"
-#include "selection_path.h"
-#include "show_chain_in_list.h"
+#include "store/chain.h"
+#include "store/delete.h"
+#include "app/level_controls.h"
+#include "app/level_files.h"
+#include "app/selection_path.h"
+#include "views/show_chain_in_list.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "form1.h"
+#include "app/form1.h"
 
-#include "chain.h"
-#include "level.h"
-#include "platform_error.h"
-#include "program_exit.h"
-#include "show_chain_in_list.h"
-#include "slots.h"
+#include "store/chain.h"
+#include "views/level.h"
+#include "platform/platform_error.h"
+#include "platform/program_exit.h"
+#include "views/show_chain_in_list.h"
+#include "store/slots.h"
 
 #include <sys/stat.h>
 

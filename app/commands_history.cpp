@@ -1,7 +1,7 @@
-#include "form1.h"
+#include "app/form1.h"
 
-#include "input_history.h"
-#include "text_boundary.h"
+#include "views/input_history.h"
+#include "platform/text_boundary.h"
 
 namespace {
 

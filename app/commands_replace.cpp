@@ -1,12 +1,12 @@
-#include "form1.h"
+#include "app/form1.h"
 
-#include "chain.h"
-#include "level_controls.h"
-#include "level_files.h"
-#include "replace.h"
-#include "selection_path.h"
-#include "show_chain_in_list.h"
-#include "slots.h"
+#include "store/chain.h"
+#include "app/level_controls.h"
+#include "app/level_files.h"
+#include "store/replace.h"
+#include "app/selection_path.h"
+#include "views/show_chain_in_list.h"
+#include "store/slots.h"
 
 #include <vector>
 

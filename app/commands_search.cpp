@@ -1,9 +1,9 @@
-#include "form1.h"
+#include "app/form1.h"
 
-#include "chain.h"
-#include "search_headings.h"
-#include "slots.h"
-#include "text_boundary.h"
+#include "store/chain.h"
+#include "views/search_headings.h"
+#include "store/slots.h"
+#include "platform/text_boundary.h"
 
 #include <array>
 #include <string>

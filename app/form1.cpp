@@ -1,6 +1,6 @@
-#include "form1.h"
+#include "app/form1.h"
 
-#include "error_dispatch.h"
+#include "platform/error_dispatch.h"
 
 #include <QAction>
 #include <QGroupBox>

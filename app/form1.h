@@ -1,11 +1,11 @@
 #pragma once
 
-#include "combo_box.h"
-#include "file_set.h"
-#include "list_box.h"
-#include "open_dialog.h"
-#include "radio_group.h"
-#include "string_grid.h"
+#include "platform/combo_box.h"
+#include "store/file_set.h"
+#include "platform/list_box.h"
+#include "platform/open_dialog.h"
+#include "platform/radio_group.h"
+#include "platform/string_grid.h"
 
 #include <QMainWindow>
 

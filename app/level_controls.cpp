@@ -1,7 +1,7 @@
-#include "level_controls.h"
+#include "app/level_controls.h"
 
-#include "form1.h"
-#include "text_boundary.h"
+#include "app/form1.h"
+#include "platform/text_boundary.h"
 
 #include <QLineEdit>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "level.h"
+#include "views/level.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "level_files.h"
+#include "app/level_files.h"
 
 RecordFile& FileOf(FileSet& files, Level level)
 {

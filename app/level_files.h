@@ -1,8 +1,8 @@
 #pragma once
 
-#include "file_set.h"
-#include "level.h"
-#include "records.h"
+#include "store/file_set.h"
+#include "views/level.h"
+#include "store/records.h"
 
 // Which file of the set, which record size and which key capacity belong to a level.
 RecordFile& FileOf(FileSet& files, Level level);

@@ -1,10 +1,10 @@
-#include "selection_path.h"
+#include "app/selection_path.h"
 
-#include "form1.h"
-#include "level_controls.h"
-#include "level_files.h"
-#include "list_box.h"
-#include "slots.h"
+#include "app/form1.h"
+#include "app/level_controls.h"
+#include "app/level_files.h"
+#include "platform/list_box.h"
+#include "store/slots.h"
 
 Slot SelectionPath::HeadOf(Level level) const
 {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "file_set.h"
-#include "head_holder.h"
-#include "level.h"
-#include "records.h"
-#include "selection.h"
+#include "store/file_set.h"
+#include "store/head_holder.h"
+#include "views/level.h"
+#include "store/records.h"
+#include "store/selection.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "cached_town.h"
+#include "bench/cached_town.h"
 
-#include "generate.h"
+#include "tools/generate.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,11 +1,11 @@
 // The search over a town of a million houses: through the real window, against reading the
 // same records bare, and against the same data in SQLite.
-#include "cached_town.h"
-#include "error_dispatch.h"
-#include "form1.h"
-#include "peak_memory.h"
-#include "sqlite_town.h"
-#include "town_walk.h"
+#include "bench/cached_town.h"
+#include "platform/error_dispatch.h"
+#include "app/form1.h"
+#include "bench/peak_memory.h"
+#include "bench/sqlite_town.h"
+#include "bench/walk_houses.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "sqlite_town.h"
+#include "bench/sqlite_town.h"
 
-#include "town_walk.h"
+#include "bench/walk_houses.h"
 
 #include <sqlite3.h>
 

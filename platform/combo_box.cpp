@@ -1,4 +1,4 @@
-#include "combo_box.h"
+#include "platform/combo_box.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "error_dispatch.h"
+#include "platform/error_dispatch.h"
 
 #include <QApplication>
 #include <QMessageBox>

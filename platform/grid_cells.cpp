@@ -1,4 +1,4 @@
-#include "grid_cells.h"
+#include "platform/grid_cells.h"
 
 #include <algorithm>
 

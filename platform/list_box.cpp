@@ -1,7 +1,7 @@
-#include "list_box.h"
+#include "platform/list_box.h"
 
-#include "platform_error.h"
-#include "text_boundary.h"
+#include "platform/platform_error.h"
+#include "platform/text_boundary.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
-#include "string_grid.h"
+#include "platform/string_grid.h"
 
-#include "platform_error.h"
-#include "string_grid_model.h"
+#include "platform/platform_error.h"
+#include "platform/string_grid_model.h"
 
 #include <QHeaderView>
 

@@ -1,7 +1,7 @@
-#include "string_grid_model.h"
+#include "platform/string_grid_model.h"
 
-#include "platform_error.h"
-#include "text_boundary.h"
+#include "platform/platform_error.h"
+#include "platform/text_boundary.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "grid_cells.h"
+#include "platform/grid_cells.h"
 
 #include <QAbstractTableModel>
 #include <QTimer>

@@ -1,6 +1,6 @@
-#include "text_boundary.h"
+#include "platform/text_boundary.h"
 
-#include "cp1251.h"
+#include "store/cp1251.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "add_house.h"
+#include "store/add_house.h"
 
-#include "slots.h"
+#include "store/slots.h"
 
 Slot AddHouse(FileSet& files, const Selected& district, const Selected& office, const Selected& street,
               THouseRecord house)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "file_set.h"
-#include "records.h"
-#include "selection.h"
+#include "store/file_set.h"
+#include "store/records.h"
+#include "store/selection.h"
 
 // Links a new house under the selected street of the selected office of the selected
 // district. Opens and closes all four files itself; returns the head of the street's house

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "io_error.h"
-#include "key_order.h"
-#include "record_file.h"
-#include "records.h"
+#include "store/io_error.h"
+#include "store/key_order.h"
+#include "store/record_file.h"
+#include "store/records.h"
 
 #include <string>
 #include <string_view>

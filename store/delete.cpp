@@ -1,7 +1,7 @@
-#include "delete.h"
+#include "store/delete.h"
 
-#include "chain.h"
-#include "io_error.h"
+#include "store/chain.h"
+#include "store/io_error.h"
 
 #include <array>
 #include <map>

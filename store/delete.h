@@ -1,11 +1,11 @@
 #pragma once
 
-#include "file_set.h"
-#include "head_holder.h"
-#include "record_file.h"
-#include "selection.h"
-#include "slot.h"
-#include "slots.h"
+#include "store/file_set.h"
+#include "store/head_holder.h"
+#include "store/record_file.h"
+#include "store/selection.h"
+#include "store/slot.h"
+#include "store/slots.h"
 
 // Deleting an entry with everything below it, and releasing whole chains. None of these
 // routines opens or closes a file: every file given must be open.

@@ -1,4 +1,4 @@
-#include "file_set.h"
+#include "store/file_set.h"
 
 FileNames DeriveFileNames(const std::string& chosenPath)
 {

@@ -1,6 +1,6 @@
-#include "head_holder.h"
+#include "store/head_holder.h"
 
-#include "chain.h"
+#include "store/chain.h"
 
 void StoreHead(const HeadHolder& holder, Slot head)
 {

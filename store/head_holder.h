@@ -1,8 +1,8 @@
 #pragma once
 
-#include "record_file.h"
-#include "slot.h"
-#include "slots.h"
+#include "store/record_file.h"
+#include "store/slot.h"
+#include "store/slots.h"
 
 // Where the head of a chain is kept: the root record's Next for the district chain, the
 // parent's Child for every other chain. Unlinking the first record of a chain stores the new

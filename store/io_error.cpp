@@ -1,4 +1,4 @@
-#include "io_error.h"
+#include "store/io_error.h"
 
 IoError::IoError(int code) : std::runtime_error(TextFor(code)), code_(code) {}
 

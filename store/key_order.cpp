@@ -1,4 +1,4 @@
-#include "key_order.h"
+#include "store/key_order.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "record_bytes.h"
+#include "store/record_bytes.h"
 
 #include <algorithm>
 #include <cstring>

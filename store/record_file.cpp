@@ -1,6 +1,6 @@
-#include "record_file.h"
+#include "store/record_file.h"
 
-#include "io_error.h"
+#include "store/io_error.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,6 +1,6 @@
-#include "records.h"
+#include "store/records.h"
 
-#include "record_bytes.h"
+#include "store/record_bytes.h"
 
 using namespace record_bytes;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "slot.h"
+#include "store/slot.h"
 
 #include <array>
 #include <cstdint>

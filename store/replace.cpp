@@ -1,6 +1,6 @@
-#include "replace.h"
+#include "store/replace.h"
 
-#include "slots.h"
+#include "store/slots.h"
 
 template <class Record>
 void ReplaceInChain(RecordFile& file, Slot& head, const Selected& oldKey, const Record& image,

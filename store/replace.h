@@ -1,8 +1,8 @@
 #pragma once
 
-#include "head_holder.h"
-#include "records.h"
-#include "selection.h"
+#include "store/head_holder.h"
+#include "store/records.h"
+#include "store/selection.h"
 
 // Gives the selected entry the value fields of `image` (cut to their capacities), keeps its
 // slot and its Child, and moves it to its place by the new key. The entry is the record at

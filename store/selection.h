@@ -1,7 +1,7 @@
 #pragma once
 
-#include "chain.h"
-#include "cp1251.h"
+#include "store/chain.h"
+#include "store/cp1251.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,7 +1,7 @@
-#include "slots.h"
+#include "store/slots.h"
 
-#include "io_error.h"
-#include "record_bytes.h"
+#include "store/io_error.h"
+#include "store/record_bytes.h"
 
 #include <vector>
 

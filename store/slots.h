@@ -1,7 +1,7 @@
 #pragma once
 
-#include "file_set.h"
-#include "records.h"
+#include "store/file_set.h"
+#include "store/records.h"
 
 // Slot 0 of every file is the header, whose Next heads the free-slot chain; slot 1 of the
 // district file is the root, whose Next heads the district chain.

@@ -1,7 +1,7 @@
-#include "window_fixture.h"
+#include "tests/window_fixture.h"
 
-#include "chain.h"
-#include "slots.h"
+#include "store/chain.h"
+#include "store/slots.h"
 
 #include <QLineEdit>
 

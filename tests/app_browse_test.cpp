@@ -1,6 +1,6 @@
-#include "window_fixture.h"
+#include "tests/window_fixture.h"
 
-#include "open_dialog.h"
+#include "platform/open_dialog.h"
 
 namespace {
 

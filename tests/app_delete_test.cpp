@@ -1,9 +1,9 @@
-#include "window_fixture.h"
+#include "tests/window_fixture.h"
 
-#include "chain.h"
-#include "level_controls.h"
-#include "level_files.h"
-#include "slots.h"
+#include "store/chain.h"
+#include "app/level_controls.h"
+#include "app/level_files.h"
+#include "store/slots.h"
 
 #include <QAction>
 

@@ -1,7 +1,7 @@
-#include "window_fixture.h"
+#include "tests/window_fixture.h"
 
-#include "open_dialog.h"
-#include "program_exit.h"
+#include "platform/open_dialog.h"
+#include "platform/program_exit.h"
 
 #include <QLineEdit>
 

@@ -1,7 +1,7 @@
-#include "window_fixture.h"
+#include "tests/window_fixture.h"
 
-#include "input_history.h"
-#include "io_error.h"
+#include "views/input_history.h"
+#include "store/io_error.h"
 
 #include <QLineEdit>
 

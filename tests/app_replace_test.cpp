@@ -1,7 +1,7 @@
-#include "window_fixture.h"
+#include "tests/window_fixture.h"
 
-#include "level_controls.h"
-#include "slots.h"
+#include "app/level_controls.h"
+#include "store/slots.h"
 
 #include <QAction>
 #include <QGroupBox>

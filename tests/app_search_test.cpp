@@ -1,6 +1,6 @@
-#include "window_fixture.h"
+#include "tests/window_fixture.h"
 
-#include "chain.h"
+#include "store/chain.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
-#include "chain.h"
-#include "selection.h"
-#include "slots.h"
-#include "store_fixture.h"
+#include "store/chain.h"
+#include "store/selection.h"
+#include "store/slots.h"
+#include "tests/store_fixture.h"
 
 #include <gtest/gtest.h>
 

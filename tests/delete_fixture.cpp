@@ -1,10 +1,10 @@
-#include "delete_fixture.h"
+#include "tests/delete_fixture.h"
 
-#include "chain.h"
-#include "delete.h"
-#include "record_bytes.h"
-#include "slots.h"
-#include "store_fixture.h"
+#include "store/chain.h"
+#include "store/delete.h"
+#include "store/record_bytes.h"
+#include "store/slots.h"
+#include "tests/store_fixture.h"
 
 #include <gtest/gtest.h>
 

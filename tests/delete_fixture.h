@@ -1,8 +1,8 @@
 #pragma once
 
-#include "file_set.h"
-#include "records.h"
-#include "selection.h"
+#include "store/file_set.h"
+#include "store/records.h"
+#include "store/selection.h"
 
 #include <array>
 #include <cstdint>

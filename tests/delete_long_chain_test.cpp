@@ -1,6 +1,6 @@
-#include "chain.h"
-#include "delete_fixture.h"
-#include "store_fixture.h"
+#include "store/chain.h"
+#include "tests/delete_fixture.h"
+#include "tests/store_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "chain.h"
-#include "delete_fixture.h"
-#include "io_error.h"
-#include "store_fixture.h"
+#include "store/chain.h"
+#include "tests/delete_fixture.h"
+#include "store/io_error.h"
+#include "tests/store_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "chain.h"
-#include "delete.h"
-#include "delete_fixture.h"
-#include "io_error.h"
-#include "slots.h"
-#include "store_fixture.h"
+#include "store/chain.h"
+#include "store/delete.h"
+#include "tests/delete_fixture.h"
+#include "store/io_error.h"
+#include "store/slots.h"
+#include "tests/store_fixture.h"
 
 #include <gtest/gtest.h>
 

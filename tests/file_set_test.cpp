@@ -1,6 +1,6 @@
-#include "file_set.h"
-#include "io_error.h"
-#include "store_fixture.h"
+#include "store/file_set.h"
+#include "store/io_error.h"
+#include "tests/store_fixture.h"
 
 #include <gtest/gtest.h>
 

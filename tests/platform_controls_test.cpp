@@ -1,9 +1,9 @@
-#include "combo_box.h"
-#include "error_dispatch.h"
-#include "open_dialog.h"
-#include "platform_error.h"
-#include "program_exit.h"
-#include "radio_group.h"
+#include "platform/combo_box.h"
+#include "platform/error_dispatch.h"
+#include "platform/open_dialog.h"
+#include "platform/platform_error.h"
+#include "platform/program_exit.h"
+#include "platform/radio_group.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "list_box.h"
-#include "platform_error.h"
+#include "platform/list_box.h"
+#include "platform/platform_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform_error.h"
-#include "string_grid.h"
+#include "platform/platform_error.h"
+#include "platform/string_grid.h"
 
 #include <gtest/gtest.h>
 

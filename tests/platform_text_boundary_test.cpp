@@ -1,4 +1,4 @@
-#include "text_boundary.h"
+#include "platform/text_boundary.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "io_error.h"
-#include "record_file.h"
-#include "store_fixture.h"
+#include "store/io_error.h"
+#include "store/record_file.h"
+#include "tests/store_fixture.h"
 
 #include <gtest/gtest.h>
 

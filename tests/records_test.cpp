@@ -1,5 +1,5 @@
-#include "records.h"
-#include "store_fixture.h"
+#include "store/records.h"
+#include "tests/store_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "check.h"
-#include "export.h"
+#include "tools/check.h"
+#include "tools/export.h"
 
 #include <gtest/gtest.h>
 

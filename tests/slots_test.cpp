@@ -1,8 +1,8 @@
-#include "chain.h"
-#include "io_error.h"
-#include "record_bytes.h"
-#include "slots.h"
-#include "store_fixture.h"
+#include "store/chain.h"
+#include "store/io_error.h"
+#include "store/record_bytes.h"
+#include "store/slots.h"
+#include "tests/store_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "store_fixture.h"
+#include "tests/store_fixture.h"
 
-#include "chain.h"
-#include "cp1251.h"
-#include "slots.h"
+#include "store/chain.h"
+#include "store/cp1251.h"
+#include "store/slots.h"
 
 #include <cstdlib>
 #include <filesystem>

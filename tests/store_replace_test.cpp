@@ -1,10 +1,10 @@
-#include "delete_fixture.h"
-#include "store_fixture.h"
+#include "tests/delete_fixture.h"
+#include "tests/store_fixture.h"
 
-#include "chain.h"
-#include "io_error.h"
-#include "key_order.h"
-#include "replace.h"
+#include "store/chain.h"
+#include "store/io_error.h"
+#include "store/key_order.h"
+#include "store/replace.h"
 
 #include <gtest/gtest.h>
 

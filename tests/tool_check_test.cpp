@@ -1,10 +1,10 @@
-#include "check.h"
-#include "chain.h"
-#include "reclaim.h"
-#include "record_bytes.h"
-#include "slots.h"
-#include "store_fixture.h"
-#include "tool_error.h"
+#include "tools/check.h"
+#include "store/chain.h"
+#include "tools/reclaim.h"
+#include "store/record_bytes.h"
+#include "store/slots.h"
+#include "tests/store_fixture.h"
+#include "tools/tool_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "command_line.h"
-#include "generate.h"
-#include "store_fixture.h"
+#include "tools/command_line.h"
+#include "tools/generate.h"
+#include "tests/store_fixture.h"
 
 #include <gtest/gtest.h>
 

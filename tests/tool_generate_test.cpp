@@ -1,12 +1,12 @@
-#include "chain.h"
-#include "check.h"
-#include "cp1251.h"
-#include "export.h"
-#include "generate.h"
-#include "import.h"
-#include "slots.h"
-#include "store_fixture.h"
-#include "tool_error.h"
+#include "store/chain.h"
+#include "tools/check.h"
+#include "store/cp1251.h"
+#include "tools/export.h"
+#include "tools/generate.h"
+#include "tools/import.h"
+#include "store/slots.h"
+#include "tests/store_fixture.h"
+#include "tools/tool_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "export.h"
-#include "import.h"
-#include "store_fixture.h"
-#include "tool_error.h"
+#include "tools/export.h"
+#include "tools/import.h"
+#include "tests/store_fixture.h"
+#include "tools/tool_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "window_fixture.h"
+#include "tests/window_fixture.h"
 
-#include "cp1251.h"
-#include "open_dialog.h"
-#include "text_boundary.h"
+#include "store/cp1251.h"
+#include "platform/open_dialog.h"
+#include "platform/text_boundary.h"
 
 #include <QLineEdit>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "error_dispatch.h"
-#include "form1.h"
-#include "store_fixture.h"
+#include "platform/error_dispatch.h"
+#include "app/form1.h"
+#include "tests/store_fixture.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "error_dispatch.h"
-#include "form1.h"
-#include "program_exit.h"
+#include "platform/error_dispatch.h"
+#include "app/form1.h"
+#include "platform/program_exit.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // database as the second argument, the pictures show it opened, browsed down to a street's
 // houses, and searched with the full result layout; replace-button.png then shows the
 // selected district loaded for replacement, its replace button in front of the add button.
-#include "form1.h"
-#include "open_dialog.h"
+#include "app/form1.h"
+#include "platform/open_dialog.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "block_writer.h"
+#include "tools/block_writer.h"
 
-#include "io_error.h"
+#include "store/io_error.h"
 
 #include <cerrno>
 #include <fcntl.h>

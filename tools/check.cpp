@@ -1,9 +1,9 @@
-#include "check.h"
+#include "tools/check.h"
 
-#include "chain.h"
-#include "cp1251.h"
-#include "database_files.h"
-#include "slots.h"
+#include "store/chain.h"
+#include "store/cp1251.h"
+#include "tools/database_files.h"
+#include "store/slots.h"
 
 #include <cstdint>
 #include <filesystem>

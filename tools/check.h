@@ -1,7 +1,7 @@
 #pragma once
 
-#include "levels.h"
-#include "slot.h"
+#include "tools/levels.h"
+#include "store/slot.h"
 
 #include <array>
 #include <ostream>

@@ -1,6 +1,6 @@
-#include "command_args.h"
+#include "tools/command_args.h"
 
-#include "tool_error.h"
+#include "tools/tool_error.h"
 
 #include <charconv>
 

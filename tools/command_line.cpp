@@ -1,13 +1,13 @@
-#include "command_line.h"
+#include "tools/command_line.h"
 
-#include "check.h"
-#include "command_args.h"
-#include "export.h"
-#include "generate.h"
-#include "import.h"
-#include "io_error.h"
-#include "reclaim.h"
-#include "tool_error.h"
+#include "tools/check.h"
+#include "tools/command_args.h"
+#include "tools/export.h"
+#include "tools/generate.h"
+#include "tools/import.h"
+#include "store/io_error.h"
+#include "tools/reclaim.h"
+#include "tools/tool_error.h"
 
 #include <climits>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "csv.h"
+#include "tools/csv.h"
 
-#include "tool_error.h"
+#include "tools/tool_error.h"
 
 std::string CsvField(std::string_view text)
 {

@@ -1,8 +1,8 @@
-#include "cp1251.h"
-#include "csv.h"
-#include "export_writers.h"
-#include "levels.h"
-#include "town_format.h"
+#include "store/cp1251.h"
+#include "tools/csv.h"
+#include "tools/export_writers.h"
+#include "tools/levels.h"
+#include "tools/town_format.h"
 
 CsvExportWriter::CsvExportWriter(std::ostream& out) : out_(out) { out_ << kCsvHeader << "\r\n"; }
 

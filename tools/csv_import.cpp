@@ -1,9 +1,9 @@
-#include "csv.h"
-#include "levels.h"
-#include "stored_text.h"
-#include "tool_error.h"
-#include "town_format.h"
-#include "town_parsers.h"
+#include "tools/csv.h"
+#include "tools/levels.h"
+#include "tools/stored_text.h"
+#include "tools/tool_error.h"
+#include "tools/town_format.h"
+#include "tools/town_parsers.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "database_files.h"
+#include "tools/database_files.h"
 
-#include "io_error.h"
-#include "levels.h"
-#include "slots.h"
-#include "tool_error.h"
+#include "store/io_error.h"
+#include "tools/levels.h"
+#include "store/slots.h"
+#include "tools/tool_error.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "file_set.h"
+#include "store/file_set.h"
 
 #include <string>
 

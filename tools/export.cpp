@@ -1,9 +1,9 @@
-#include "export.h"
+#include "tools/export.h"
 
-#include "database_files.h"
-#include "export_writers.h"
-#include "levels.h"
-#include "tool_error.h"
+#include "tools/database_files.h"
+#include "tools/export_writers.h"
+#include "tools/levels.h"
+#include "tools/tool_error.h"
 
 #include <filesystem>
 #include <fstream>

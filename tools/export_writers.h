@@ -1,6 +1,6 @@
 #pragma once
 
-#include "town_walk.h"
+#include "tools/town_walk.h"
 
 #include <array>
 #include <ostream>

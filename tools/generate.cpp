@@ -1,11 +1,11 @@
-#include "generate.h"
+#include "tools/generate.h"
 
-#include "block_writer.h"
-#include "chain.h"
-#include "database_files.h"
-#include "slots.h"
-#include "tool_error.h"
-#include "town_names.h"
+#include "tools/block_writer.h"
+#include "store/chain.h"
+#include "tools/database_files.h"
+#include "store/slots.h"
+#include "tools/tool_error.h"
+#include "tools/town_names.h"
 
 #include <algorithm>
 #include <climits>

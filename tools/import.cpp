@@ -1,9 +1,9 @@
-#include "import.h"
+#include "tools/import.h"
 
-#include "database_files.h"
-#include "tool_error.h"
-#include "town_parsers.h"
-#include "town_store.h"
+#include "tools/database_files.h"
+#include "tools/tool_error.h"
+#include "tools/town_parsers.h"
+#include "tools/town_store.h"
 
 #include <fstream>
 #include <iterator>

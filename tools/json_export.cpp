@@ -1,8 +1,8 @@
-#include "cp1251.h"
-#include "export_writers.h"
-#include "json_text.h"
-#include "levels.h"
-#include "town_format.h"
+#include "store/cp1251.h"
+#include "tools/export_writers.h"
+#include "tools/json_text.h"
+#include "tools/levels.h"
+#include "tools/town_format.h"
 
 JsonExportWriter::JsonExportWriter(std::ostream& out) : out_(out) { out_ << "{\"districts\":["; }
 

@@ -1,6 +1,6 @@
-#include "levels.h"
+#include "tools/levels.h"
 
-#include "slots.h"
+#include "store/slots.h"
 
 std::array<LevelFile, kLevelCount> LevelFiles(FileSet& files)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "file_set.h"
-#include "records.h"
+#include "store/file_set.h"
+#include "store/records.h"
 
 #include <array>
 #include <string>

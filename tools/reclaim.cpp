@@ -1,7 +1,7 @@
-#include "reclaim.h"
+#include "tools/reclaim.h"
 
-#include "database_files.h"
-#include "slots.h"
+#include "tools/database_files.h"
+#include "store/slots.h"
 
 ReclaimOutcome ReclaimLostSlots(const std::string& path)
 {

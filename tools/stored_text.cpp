@@ -1,7 +1,7 @@
-#include "stored_text.h"
+#include "tools/stored_text.h"
 
-#include "cp1251.h"
-#include "tool_error.h"
+#include "store/cp1251.h"
+#include "tools/tool_error.h"
 
 std::string StoredText(std::string_view utf8, int capacity, const std::string& where)
 {

@@ -1,4 +1,4 @@
-#include "town_format.h"
+#include "tools/town_format.h"
 
 const char* HouseFieldName(int field)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records.h"
+#include "store/records.h"
 
 #include <string_view>
 

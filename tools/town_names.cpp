@@ -1,6 +1,6 @@
-#include "town_names.h"
+#include "tools/town_names.h"
 
-#include "cp1251.h"
+#include "store/cp1251.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "town_random.h"
+#include "tools/town_random.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "town.h"
+#include "tools/town.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "town_random.h"
+#include "tools/town_random.h"
 
 TownRandom::TownRandom(unsigned seed, unsigned stream)
 {

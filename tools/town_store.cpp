@@ -1,8 +1,8 @@
-#include "town_store.h"
+#include "tools/town_store.h"
 
-#include "chain.h"
-#include "levels.h"
-#include "slots.h"
+#include "store/chain.h"
+#include "tools/levels.h"
+#include "store/slots.h"
 
 #include <type_traits>
 

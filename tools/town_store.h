@@ -1,7 +1,7 @@
 #pragma once
 
-#include "file_set.h"
-#include "town.h"
+#include "store/file_set.h"
+#include "tools/town.h"
 
 // Creates the four named files and adds every entry of `town` with the store's own routines:
 // allocate a slot, write the record, link it into its chain in key order, store the head.

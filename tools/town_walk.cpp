@@ -1,8 +1,8 @@
-#include "town_walk.h"
+#include "tools/town_walk.h"
 
-#include "chain.h"
-#include "levels.h"
-#include "slots.h"
+#include "store/chain.h"
+#include "tools/levels.h"
+#include "store/slots.h"
 
 namespace {
 

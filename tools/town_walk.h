@@ -1,7 +1,7 @@
 #pragma once
 
-#include "file_set.h"
-#include "records.h"
+#include "store/file_set.h"
+#include "store/records.h"
 
 // Receives the entries of a database in walk order: each district, then its offices, each
 // office then its streets, each street then its houses, every chain in chain order.

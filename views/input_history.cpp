@@ -1,7 +1,7 @@
-#include "input_history.h"
+#include "views/input_history.h"
 
-#include "io_error.h"
-#include "platform_error.h"
+#include "store/io_error.h"
+#include "platform/platform_error.h"
 
 #include <QFileInfo>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "search_headings.h"
+#include "views/search_headings.h"
 
-#include "program_text.h"
-#include "string_grid.h"
+#include "views/program_text.h"
+#include "platform/string_grid.h"
 
 #include <initializer_list>
 #include <string>

@@ -1,8 +1,8 @@
-#include "show_chain_in_grid.h"
+#include "views/show_chain_in_grid.h"
 
-#include "chain.h"
-#include "program_text.h"
-#include "string_grid.h"
+#include "store/chain.h"
+#include "views/program_text.h"
+#include "platform/string_grid.h"
 
 #include <array>
 #include <string>

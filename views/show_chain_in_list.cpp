@@ -1,7 +1,7 @@
-#include "show_chain_in_list.h"
+#include "views/show_chain_in_list.h"
 
-#include "chain.h"
-#include "list_box.h"
+#include "store/chain.h"
+#include "platform/list_box.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "level.h"
-#include "record_file.h"
+#include "views/level.h"
+#include "store/record_file.h"
 
 class ListBox;
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "chain.h"
-#include "file_set.h"
-#include "slots.h"
+#include "store/chain.h"
+#include "store/file_set.h"
+#include "store/slots.h"
 
 #include <string>
 
