@@ -131,6 +131,9 @@ void DeleteEntry(LevelFiles levels, Slot& head, const Selected& selected, const 
         throw ReservedSlotLinked(file, entry.slot);
     }
     Unlink(file, head, entry, holder);
+    // The unlink reaches the disk before any release: pages written back in another order
+    // after a crash could otherwise leave a live record on a free slot.
+    (entry.predecessor == NoLink ? holder.file : file).Sync();
     ReleaseGuard guard;
     ReleaseDescendants(levels, entry.record, guard);
     ReleaseSlot(file, ShapeOf<Record>(), entry.slot);

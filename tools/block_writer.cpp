@@ -3,29 +3,29 @@
 #include "store/io_error.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
+#include <system_error>
 
 namespace {
 
 constexpr size_t kBufferBytes = size_t{4} << 20;
 
-} // namespace
-
-BlockWriter::BlockWriter(const std::string& path)
+IoError WriteFailure(int error)
 {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd_ < 0) {
-        throw IoError(errno == ENOENT ? IoError::FileNotFound : errno);
-    }
-    buffer_.reserve(kBufferBytes);
+    return IoError(error == ENOSPC || error == EFBIG || error == EDQUOT ? IoError::DiskFull : error);
 }
 
-BlockWriter::~BlockWriter()
+} // namespace
+
+BlockWriter::BlockWriter(FileSystem& system, const std::string& path)
 {
-    if (fd_ >= 0) {
-        ::close(fd_);
+    try {
+        file_ = system.Open(path, OpenMode::ReadWrite);
+        end_ = file_->Size();
+    } catch (const std::system_error& error) {
+        const int number = error.code().value();
+        throw IoError(number == ENOENT ? IoError::FileNotFound : number);
     }
+    buffer_.reserve(kBufferBytes);
 }
 
 void BlockWriter::Append(std::span<const std::uint8_t> bytes)
@@ -40,14 +40,17 @@ void BlockWriter::Flush()
 {
     size_t done = 0;
     while (done < buffer_.size()) {
-        const ssize_t put = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-        if (put < 0 && errno == EINTR) {
-            continue;
+        size_t put = 0;
+        try {
+            put = file_->WriteAt(end_, std::span(buffer_).subspan(done));
+        } catch (const std::system_error& error) {
+            throw WriteFailure(error.code().value());
         }
-        if (put <= 0) {
-            throw IoError(put == 0 || errno == ENOSPC || errno == EFBIG ? IoError::DiskFull : errno);
+        if (put == 0) {
+            throw IoError(IoError::DiskFull);
         }
-        done += static_cast<size_t>(put);
+        done += put;
+        end_ += put;
     }
     buffer_.clear();
 }
@@ -55,9 +58,11 @@ void BlockWriter::Flush()
 void BlockWriter::Finish()
 {
     Flush();
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR) {
-        throw IoError(errno);
+    try {
+        file_->Sync();
+        const std::unique_ptr<FileHandle> file = std::move(file_);
+        file->Close();
+    } catch (const std::system_error& error) {
+        throw WriteFailure(error.code().value());
     }
 }

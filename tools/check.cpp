@@ -6,7 +6,6 @@
 #include "store/slots.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <type_traits>
 
 namespace {
@@ -52,9 +51,7 @@ private:
         const LevelFile& levelFile = levelFiles_[level];
         counts_[level] = levelFile.file.Count();
         marks_[level].assign(static_cast<size_t>(counts_[level]), 0);
-        std::error_code error;
-        const auto bytes = std::filesystem::file_size(levelFile.file.Path(), error);
-        const auto tail = error ? 0 : bytes % static_cast<std::uintmax_t>(levelFile.shape.size);
+        const auto tail = levelFile.file.ByteSize() % static_cast<std::uint64_t>(levelFile.shape.size);
         if (tail != 0) {
             Report(level, counts_[level],
                    "partial record of " + std::to_string(tail) + " bytes at the end of the file");
@@ -196,9 +193,9 @@ std::string CheckReport::Summary() const
            " problems=" + std::to_string(problems.size());
 }
 
-CheckReport CheckDatabase(const std::string& path)
+CheckReport CheckDatabase(const std::string& path, FileSystem& system)
 {
-    FileSet files;
+    FileSet files(system);
     OpenDatabase(path, files);
     return Checker(files).Run();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/file_system.h"
 #include "tools/levels.h"
 #include "store/slot.h"
 
@@ -37,7 +38,7 @@ struct CheckReport {
 // their files, no loops, no slot on two chains, live chains in ascending key order, the free
 // chains ending; and whole records with the reserved ones present. Linear in the files' size.
 // Throws ToolError when `path` is not a database.
-CheckReport CheckDatabase(const std::string& path);
+CheckReport CheckDatabase(const std::string& path, FileSystem& system = RealFileSystem());
 
 // One line per problem ("file: slot N: what"), then the summary line.
 void WriteCheckReport(const CheckReport& report, std::ostream& out);

@@ -2,6 +2,7 @@
 
 #include "tools/check.h"
 #include "tools/command_args.h"
+#include "tools/database_files.h"
 #include "tools/export.h"
 #include "tools/generate.h"
 #include "tools/import.h"
@@ -35,19 +36,21 @@ struct Command {
     const char* description;
     std::vector<OptionSpec> options;
     size_t positionals;
-    std::function<int(const CommandArgs&, const ToolStreams&)> run;
+    std::function<int(const CommandArgs&, const ToolStreams&, FileSystem&)> run;
 };
 
-int RunCheck(const CommandArgs& args, const ToolStreams& streams)
+int RunCheck(const CommandArgs& args, const ToolStreams& streams, FileSystem& system)
 {
-    const CheckReport report = CheckDatabase(args.positional[0]);
+    const auto lock = LockDatabase(args.positional[0], LockKind::Shared, system);
+    const CheckReport report = CheckDatabase(args.positional[0], system);
     WriteCheckReport(report, streams.out);
     return report.problems.empty() ? ExitOk : ExitProblems;
 }
 
-int RunReclaim(const CommandArgs& args, const ToolStreams& streams)
+int RunReclaim(const CommandArgs& args, const ToolStreams& streams, FileSystem& system)
 {
-    const ReclaimOutcome outcome = ReclaimLostSlots(args.positional[0]);
+    const auto lock = LockDatabase(args.positional[0], LockKind::Exclusive, system);
+    const ReclaimOutcome outcome = ReclaimLostSlots(args.positional[0], system);
     if (!outcome.done) {
         WriteCheckReport(outcome.check, streams.err);
         streams.err << "housing-tool reclaim: the database has problems besides lost slots; nothing was changed\n";
@@ -59,7 +62,7 @@ int RunReclaim(const CommandArgs& args, const ToolStreams& streams)
     return ExitOk;
 }
 
-int RunExport(const CommandArgs& args, const ToolStreams& streams)
+int RunExport(const CommandArgs& args, const ToolStreams& streams, FileSystem& system)
 {
     const auto format = args.options.find("format");
     ExportFormat exportFormat = ExportFormat::Csv;
@@ -68,12 +71,13 @@ int RunExport(const CommandArgs& args, const ToolStreams& streams)
     } else if (format != args.options.end() && format->second != "csv") {
         throw ToolError("--format must be csv or json, not \"" + format->second + "\"");
     }
+    const auto lock = LockDatabase(args.positional[0], LockKind::Shared, system);
     const auto output = args.options.find("output");
     if (output != args.options.end()) {
-        ExportDatabaseToFile(args.positional[0], exportFormat, output->second);
+        ExportDatabaseToFile(args.positional[0], exportFormat, output->second, system);
         return ExitOk;
     }
-    ExportDatabase(args.positional[0], exportFormat, streams.out);
+    ExportDatabase(args.positional[0], exportFormat, streams.out, system);
     streams.out.flush();
     if (!streams.out) {
         throw ToolError("cannot write the export to standard output");
@@ -81,13 +85,13 @@ int RunExport(const CommandArgs& args, const ToolStreams& streams)
     return ExitOk;
 }
 
-int RunImport(const CommandArgs& args, const ToolStreams&)
+int RunImport(const CommandArgs& args, const ToolStreams&, FileSystem& system)
 {
-    ImportTown(args.positional[0], args.positional[1]);
+    ImportTown(args.positional[0], args.positional[1], system);
     return ExitOk;
 }
 
-int RunGenerate(const CommandArgs& args, const ToolStreams& streams)
+int RunGenerate(const CommandArgs& args, const ToolStreams& streams, FileSystem& system)
 {
     const auto houses = args.options.find("houses");
     if (houses == args.options.end()) {
@@ -103,7 +107,7 @@ int RunGenerate(const CommandArgs& args, const ToolStreams& streams)
             streams.err << "\rgenerating: " << written << " of " << total << " houses" << std::flush;
         };
     }
-    GenerateTown(args.positional[0], count, seedValue, progress);
+    GenerateTown(args.positional[0], count, seedValue, progress, system);
     if (streams.showProgress) {
         streams.err << '\n';
     }
@@ -177,7 +181,7 @@ void WriteOverview(std::ostream& out)
 
 } // namespace
 
-int RunTool(const std::vector<std::string>& args, const ToolStreams& streams)
+int RunTool(const std::vector<std::string>& args, const ToolStreams& streams, FileSystem& system)
 {
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         WriteOverview(args.empty() ? streams.err : streams.out);
@@ -203,7 +207,7 @@ int RunTool(const std::vector<std::string>& args, const ToolStreams& streams)
         if (parsed.positional.size() != command->positionals) {
             throw ToolError("expected: housing-tool " + std::string(command->usage));
         }
-        return command->run(parsed, streams);
+        return command->run(parsed, streams, system);
     } catch (const std::exception& error) {
         streams.err << "housing-tool " << command->name << ": " << error.what() << '\n';
         return ExitUnusable;

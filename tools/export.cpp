@@ -2,12 +2,14 @@
 
 #include "tools/database_files.h"
 #include "tools/export_writers.h"
+#include "tools/file_output.h"
 #include "tools/levels.h"
 #include "tools/tool_error.h"
 
 #include <filesystem>
-#include <fstream>
-#include <vector>
+#include <memory>
+#include <optional>
+#include <system_error>
 
 namespace {
 
@@ -17,11 +19,20 @@ bool SameFile(const std::string& left, const std::string& right)
     return left == right || std::filesystem::equivalent(left, right, error);
 }
 
+void RemoveQuietly(FileSystem& system, const std::string& path)
+{
+    try {
+        system.Remove(path);
+    } catch (const std::system_error&) {
+        // Already gone, or the folder refuses: the failure being reported says enough.
+    }
+}
+
 } // namespace
 
-void ExportDatabase(const std::string& path, ExportFormat format, std::ostream& out)
+void ExportDatabase(const std::string& path, ExportFormat format, std::ostream& out, FileSystem& system)
 {
-    FileSet files;
+    FileSet files(system);
     OpenDatabase(path, files);
     if (format == ExportFormat::Csv) {
         CsvExportWriter writer(out);
@@ -33,9 +44,10 @@ void ExportDatabase(const std::string& path, ExportFormat format, std::ostream& 
     }
 }
 
-void ExportDatabaseToFile(const std::string& path, ExportFormat format, const std::string& outputPath)
+void ExportDatabaseToFile(const std::string& path, ExportFormat format, const std::string& outputPath,
+                          FileSystem& system)
 {
-    FileSet files;
+    FileSet files(system);
     OpenDatabase(path, files);
     const std::string partial = outputPath + ".partial";
     for (const LevelFile& level : LevelFiles(files)) {
@@ -43,33 +55,33 @@ void ExportDatabaseToFile(const std::string& path, ExportFormat format, const st
             throw ToolError("the output file \"" + outputPath + "\" would overwrite a file of the database itself");
         }
     }
-    std::vector<char> buffer(1 << 20);
-    {
-        std::ofstream out;
-        out.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        out.open(partial, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            throw ToolError("cannot create \"" + partial + "\"");
-        }
-        try {
-            ExportDatabase(path, format, out);
-            out.close();
-        } catch (...) {
-            std::error_code ignored;
-            out.close();
-            std::filesystem::remove(partial, ignored);
-            throw;
-        }
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(partial, ignored);
-            throw ToolError("cannot write \"" + partial + "\" (disk full?)");
-        }
+    std::optional<FileOutput> output;
+    try {
+        output.emplace(system.Open(partial, OpenMode::CreateOrTruncate));
+    } catch (const std::system_error&) {
+        throw ToolError("cannot create \"" + partial + "\"");
     }
-    std::error_code error;
-    std::filesystem::rename(partial, outputPath, error);
-    if (error) {
-        std::filesystem::remove(partial, error);
+    try {
+        ExportDatabase(path, format, output->Stream(), system);
+        output->Finish();
+    } catch (const std::system_error&) {
+        output.reset();
+        RemoveQuietly(system, partial);
+        throw ToolError("cannot write \"" + partial + "\" (disk full?)");
+    } catch (...) {
+        output.reset();
+        RemoveQuietly(system, partial);
+        throw;
+    }
+    try {
+        system.Rename(partial, outputPath);
+    } catch (const std::system_error&) {
+        RemoveQuietly(system, partial);
         throw ToolError("cannot replace \"" + outputPath + "\"");
+    }
+    try {
+        system.SyncDirectory(DirectoryOf(outputPath));
+    } catch (const std::system_error&) {
+        throw ToolError("\"" + outputPath + "\" is written but its folder could not be put on the disk");
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/file_system.h"
+
 #include <ostream>
 #include <string>
 
@@ -7,8 +9,11 @@ enum class ExportFormat { Csv, Json };
 
 // Writes every entry of the database at `path`. Throws ToolError when `path` is not a
 // database, and the store's errors when a chain is damaged.
-void ExportDatabase(const std::string& path, ExportFormat format, std::ostream& out);
+void ExportDatabase(const std::string& path, ExportFormat format, std::ostream& out,
+                    FileSystem& system = RealFileSystem());
 
 // The same into a file, which is replaced only once the whole export is written: a failed
-// export leaves an existing file as it was. Refuses a file of the database itself.
-void ExportDatabaseToFile(const std::string& path, ExportFormat format, const std::string& outputPath);
+// export leaves an existing file as it was, and a finished one is on the disk. Refuses a file
+// of the database itself.
+void ExportDatabaseToFile(const std::string& path, ExportFormat format, const std::string& outputPath,
+                          FileSystem& system = RealFileSystem());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/file_system.h"
+
 #include <functional>
 #include <string>
 
@@ -10,5 +12,6 @@ using GenerateProgress = std::function<void(long written, long total)>;
 // same town for the same seed: tens of offices per district, tens of streets per office, tens
 // of houses per street, every chain sorted by key. Each file is written in one pass in slot
 // order. Throws ToolError when a file of the database exists or `houses` is out of range;
-// a failure while writing removes the new files again.
-void GenerateTown(const std::string& path, long houses, unsigned seed, const GenerateProgress& progress = {});
+// a failure while writing removes the new files again. The files are on the disk on return.
+void GenerateTown(const std::string& path, long houses, unsigned seed, const GenerateProgress& progress = {},
+                  FileSystem& system = RealFileSystem());

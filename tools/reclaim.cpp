@@ -1,15 +1,16 @@
 #include "tools/reclaim.h"
 
 #include "tools/database_files.h"
+#include "store/file_sync.h"
 #include "store/slots.h"
 
-ReclaimOutcome ReclaimLostSlots(const std::string& path)
+ReclaimOutcome ReclaimLostSlots(const std::string& path, FileSystem& system)
 {
-    ReclaimOutcome outcome{CheckDatabase(path), false};
+    ReclaimOutcome outcome{CheckDatabase(path, system), false};
     if (!outcome.check.problems.empty()) {
         return outcome;
     }
-    FileSet files;
+    FileSet files(system);
     OpenDatabase(path, files);
     const auto levelFiles = LevelFiles(files);
     for (int level = 0; level < kLevelCount; ++level) {
@@ -17,6 +18,7 @@ ReclaimOutcome ReclaimLostSlots(const std::string& path)
             ReleaseSlot(levelFiles[level].file, levelFiles[level].shape, slot);
         }
     }
+    SyncFileSet(files);
     outcome.done = true;
     return outcome;
 }

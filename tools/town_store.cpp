@@ -80,7 +80,7 @@ Slot AddChain(FileSet& files, int level, const std::vector<Entry>& entries)
 
 void WriteTown(const Town& town, FileSet& files)
 {
-    CreateEmptyFileSet(files);
+    CreateEmptyFileSet(files, Creation::NewOnly);
     const Slot head = AddChain(files, DistrictLevel, town.districts);
     StoreHead(files.DistrictFile, kRootSlot, head, false);
 }
