@@ -13,7 +13,7 @@ public:
 };
 
 // How long a command waits for another program's command on the same database to end.
-inline constexpr std::chrono::milliseconds kDatabaseLockWait{5000};
+inline constexpr std::chrono::milliseconds kDatabaseLockWait{3000};
 
 // Two programs on one database (two clerks, one shared folder) must never interleave their
 // writes: each command holds this lock for its whole run, exclusive when it writes, shared when
