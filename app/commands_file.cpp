@@ -1,7 +1,8 @@
 #include "app/form1.h"
 
 #include "store/chain.h"
-#include "views/level.h"
+#include "store/database_lock.h"
+#include "store/level.h"
 #include "platform/platform_error.h"
 #include "platform/program_exit.h"
 #include "views/show_chain_in_list.h"
@@ -65,6 +66,7 @@ void TForm1::N3Click()
         return;
     }
     Files.AssignNames(NamesForChosenFile(OpenDialog1.FileName()));
+    const auto lock = LockDatabase(Files, LockKind::Shared);
     Files.DistrictFile.Open(TBranchRecord::kSize);
     const TBranchRecord root = ReadRecordAt<TBranchRecord>(Files.DistrictFile, kRootSlot);
     Files.DistrictFile.Close();

@@ -1,6 +1,7 @@
 #include "app/form1.h"
 
 #include "store/chain.h"
+#include "store/database_lock.h"
 #include "views/search_headings.h"
 #include "store/slots.h"
 #include "platform/text_boundary.h"
@@ -56,6 +57,7 @@ void AppendResultRow(StringGrid* grid, int layout, const Match& match)
 
 void TForm1::Button5Click()
 {
+    const auto lock = LockDatabase(Files, LockKind::Shared);
     Files.DistrictFile.Open(TBranchRecord::kSize);
     Files.OfficeFile.Open(TBranchRecord::kSize);
     Files.StreetFile.Open(TBranchRecord::kSize);

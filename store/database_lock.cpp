@@ -18,3 +18,11 @@ DatabaseLock::DatabaseLock(FileSystem& system, const std::string& districtPath, 
         throw DatabaseBusyError(districtPath);
     }
 }
+
+std::unique_ptr<DatabaseLock> LockDatabase(const FileSet& files, LockKind kind)
+{
+    if (!files.DistrictFile.IsNamed()) {
+        return nullptr;
+    }
+    return std::make_unique<DatabaseLock>(files.DistrictFile.System(), files.DistrictFile.Path(), kind);
+}

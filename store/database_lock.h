@@ -1,8 +1,10 @@
 #pragma once
 
+#include "store/file_set.h"
 #include "store/record_file.h"
 
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -32,3 +34,7 @@ public:
 private:
     RecordFile district_;
 };
+
+// The lock of the database the set is named for, for a command of the window; none while the
+// set has no names, so that the command reports its own error.
+std::unique_ptr<DatabaseLock> LockDatabase(const FileSet& files, LockKind kind);

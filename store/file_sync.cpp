@@ -24,7 +24,7 @@ void SyncFolderOf(const RecordFile& file)
     }
 }
 
-void SyncFileSet(FileSet& files)
+void SyncFiles(FileSet& files)
 {
     for (RecordFile* file : {&files.DistrictFile, &files.OfficeFile, &files.StreetFile, &files.HouseFile}) {
         if (file->IsOpen()) {
@@ -40,6 +40,11 @@ void SyncFileSet(FileSet& files)
             throw SyncFailure(error);
         }
     }
+}
+
+void SyncFileSet(FileSet& files)
+{
+    SyncFiles(files);
     SyncFolderOf(files.DistrictFile);
 }
 

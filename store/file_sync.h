@@ -10,7 +10,11 @@
 // Puts the entries of the folder that holds `file` (files made, renamed, removed) on the disk.
 void SyncFolderOf(const RecordFile& file);
 
-// Puts all four files of the set on the disk, open or not, and then their folder's entries.
+// Puts all four files of the set on the disk, open or not: the end of every command that
+// writes into an existing database.
+void SyncFiles(FileSet& files);
+
+// SyncFiles, and then their folder's entries: the end of making a new database.
 void SyncFileSet(FileSet& files);
 
 // Closes and removes each file, then syncs their folder, ignoring every failure: used while

@@ -1,4 +1,5 @@
 #include "store/database_lock.h"
+#include "store/entry_commands.h"
 #include "store/io_error.h"
 #include "tests/store_fixture.h"
 #include "tools/check.h"
@@ -101,7 +102,7 @@ TEST(DatabaseLock, TwoProcessesAddingAtOnceLoseNothing)
                 char name[16];
                 std::snprintf(name, sizeof name, "%05d%s", i, program);
                 const DatabaseLock lock(RealFileSystem(), path, LockKind::Exclusive);
-                AddDistrict(own, MakeBranch(name));
+                AddRecordUnder(own, Level::District, NoLink, MakeBranch(name));
             }
         }));
     }
@@ -172,7 +173,7 @@ TEST(DatabaseLock, AToolCommandOnABusyDatabaseWritesNothing)
     const TempDir dir;
     FileSet files;
     CreateDatabase(files, dir);
-    AddDistrict(files, MakeBranch("a"));
+    AddRecordUnder(files, Level::District, NoLink, MakeBranch("a"));
     const std::string path = files.DistrictFile.Path();
     const auto before = Images(files);
     const LockHolder other(path, LockKind::Exclusive);

@@ -79,7 +79,6 @@ public:
     void Sync() override
     {
         CallScope call(system_, "Sync " + path_);
-        real_->Sync();
         system_.Synced(identity_);
     }
 
@@ -313,7 +312,9 @@ void FaultFileSystem::Remove(const std::string& path)
 void FaultFileSystem::SyncDirectory(const std::string& path)
 {
     CallScope call(*this, "SyncDirectory " + path);
-    real_.SyncDirectory(path);
+    if (real_.TypeOf(path) != PathType::Directory) {
+        Fail(ENOTDIR);
+    }
     std::erase_if(journal_, [&path](const Undo& undo) {
         return undo.kind != Undo::Data && DirectoryOf(undo.kind == Undo::Renamed ? undo.target : undo.path) == path;
     });

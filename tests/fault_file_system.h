@@ -12,7 +12,8 @@
 // a handle it opened, gets the next number from 1 on. A chosen call can fail with any error
 // number, move only part of its bytes, or be the last before a power cut, which drops every
 // change not yet synced: written bytes and sizes back to what the last sync of each file left,
-// files made, renamed or removed since their folder's last sync back as they were.
+// files made, renamed or removed since their folder's last sync back as they were. Syncs are
+// only recorded, not done: the power cut is what shows their effect, and real ones are slow.
 class FaultFileSystem final : public FileSystem {
 public:
     explicit FaultFileSystem(FileSystem& real = RealFileSystem()) : real_(real) {}

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/file_system.h"
-#include "tools/levels.h"
+#include "store/level.h"
 #include "store/slot.h"
 
 #include <array>

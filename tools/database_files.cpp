@@ -2,8 +2,8 @@
 
 #include "store/file_sync.h"
 #include "store/io_error.h"
+#include "store/level.h"
 #include "store/slots.h"
-#include "tools/levels.h"
 #include "tools/tool_error.h"
 
 #include <system_error>
@@ -69,11 +69,12 @@ void OpenDatabase(const std::string& path, FileSet& files)
     const FileNames names = DeriveFileNames(path);
     RefuseNonDatabase(names, files.DistrictFile.System());
     files.AssignNames(names);
-    for (const LevelFile& level : LevelFiles(files)) {
+    for (const Level level : kLevels) {
+        RecordFile& file = FileOf(files, level);
         try {
-            level.file.Open(level.shape.size);
+            file.Open(InfoOf(level).shape.size);
         } catch (const IoError& error) {
-            throw ToolError("cannot open \"" + level.file.Path() + "\": " + error.what());
+            throw ToolError("cannot open \"" + file.Path() + "\": " + error.what());
         }
     }
     if (files.DistrictFile.Count() < kDistrictReservedRecords) {

@@ -2,6 +2,7 @@
 
 #include "tools/database_files.h"
 #include "store/file_sync.h"
+#include "store/level.h"
 #include "store/slots.h"
 
 ReclaimOutcome ReclaimLostSlots(const std::string& path, FileSystem& system)
@@ -12,10 +13,9 @@ ReclaimOutcome ReclaimLostSlots(const std::string& path, FileSystem& system)
     }
     FileSet files(system);
     OpenDatabase(path, files);
-    const auto levelFiles = LevelFiles(files);
-    for (int level = 0; level < kLevelCount; ++level) {
-        for (const Slot slot : outcome.check.levels[level].lost) {
-            ReleaseSlot(levelFiles[level].file, levelFiles[level].shape, slot);
+    for (const Level level : kLevels) {
+        for (const Slot slot : outcome.check.levels[IndexOf(level)].lost) {
+            ReleaseSlot(FileOf(files, level), InfoOf(level).shape, slot);
         }
     }
     SyncFileSet(files);
