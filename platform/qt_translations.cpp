@@ -7,10 +7,8 @@
 
 bool LoadQtRussianTranslations()
 {
-    const QLocale russian(QLocale::Russian, QLocale::Russia);
-    QLocale::setDefault(russian);
     auto* translator = new QTranslator(QCoreApplication::instance());
-    if (!translator->load(russian, QStringLiteral("qtbase"), QStringLiteral("_"),
+    if (!translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
         return false;

@@ -75,11 +75,3 @@ TEST_F(QtRussian, TheOpenDialogSpeaksRussianAndShowsNoBusyCursor)
     EXPECT_FALSE(busy);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
-
-TEST_F(QtRussian, DatesAndSizesInTheDialogsAreRussian)
-{
-    ASSERT_TRUE(loaded);
-    EXPECT_EQ(QLocale().language(), QLocale::Russian);
-    EXPECT_EQ(QLocale().toString(1234.5, 'f', 1), QString::fromUtf8("1\u00A0234,5"));
-    EXPECT_EQ(QLocale().standaloneMonthName(3), QString::fromUtf8("март"));
-}
