@@ -42,7 +42,7 @@ TEST(GridCells, RandomEditsMatchAPlainTable)
     Reference reference;
     std::size_t columns = 6;
     for (int step = 0; step < 20000; ++step) {
-        const unsigned choice = random() % 100;
+        const auto choice = random() % 100;
         if (choice < 75 && !reference.empty()) {
             const std::size_t row = random() % reference.size();
             const std::size_t column = random() % columns;
