@@ -202,8 +202,9 @@ GridCells::Span GridCells::Reserve(std::size_t size, std::uint32_t shape)
         return {};
     }
     if (chunks_.empty() || chunks_.back().capacity - chunks_.back().used < size) {
-        const std::size_t capacity = std::max(chunkBytes_, size);
-        chunks_.push_back({.bytes = std::make_unique_for_overwrite<char[]>(capacity), .capacity = capacity, .used = 0});
+        const std::size_t next = chunks_.empty() ? kFirstChunkBytes : 2 * chunks_.back().capacity;
+        const std::size_t capacity = std::max(std::min(next, maxChunkBytes_), size);
+        chunks_.push_back({.bytes = AllocateChunk(capacity), .capacity = capacity, .used = 0});
     }
     Chunk& chunk = chunks_.back();
     const Span span{.chunk = static_cast<std::uint32_t>(chunks_.size() - 1),

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "platform/grid_cells_memory.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,10 +20,10 @@
 // end give their bytes and emptied chunks back at once.
 class GridCells {
 public:
-    static constexpr std::size_t kDefaultChunkBytes = std::size_t{1} << 20;
-
-    // Rows of up to `chunkBytes` bytes share a chunk; a longer row gets a chunk of its own.
-    explicit GridCells(std::size_t chunkBytes = kDefaultChunkBytes) : chunkBytes_(chunkBytes) {}
+    // Chunks start small, so that a grid of a few rows stays small, and each new one is twice
+    // the last up to `maxChunkBytes`. A row longer than the next chunk gets a chunk of its own.
+    static constexpr std::size_t kFirstChunkBytes = 16 * 1024;
+    explicit GridCells(std::size_t maxChunkBytes = kHugePageBytes) : maxChunkBytes_(maxChunkBytes) {}
 
     std::size_t Rows() const { return rows_.size(); }
     // Grows with empty rows or drops rows from the end.
@@ -42,7 +43,7 @@ public:
 
 private:
     struct Chunk {
-        std::unique_ptr<char[]> bytes;
+        ChunkBytes bytes;
         std::size_t capacity = 0;
         std::size_t used = 0;
     };
@@ -66,7 +67,7 @@ private:
     void DropEmptyTailChunks();
     void CompactIfWasteful();
 
-    std::size_t chunkBytes_;
+    std::size_t maxChunkBytes_;
     std::vector<Chunk> chunks_;
     // A deque, so that a million rows never move as one block.
     std::deque<Span> rows_;
