@@ -1,14 +1,12 @@
 #include "app/form1.h"
 
-#include "store/add_house.h"
-#include "store/chain.h"
-#include "views/input_history.h"
 #include "app/level_controls.h"
-#include "app/level_files.h"
-#include "app/selection_path.h"
+#include "store/chain.h"
+#include "store/entry_commands.h"
+#include "store/level.h"
+#include "views/input_history.h"
 #include "views/show_chain_in_grid.h"
 #include "views/show_chain_in_list.h"
-#include "store/slots.h"
 #include "platform/text_boundary.h"
 
 namespace {
@@ -22,68 +20,36 @@ void RefreshAfterAdd(TForm1& form, Level level, Slot head, const std::string& ty
     RecordFile& file = FileOf(form.Files, level);
     ListBox* list = ListOf(form, level);
     ShowChainInList(file, head, list, level);
-    const std::string storedKey = typedKey.substr(0, static_cast<size_t>(KeyCapacityOf(level)));
+    const std::string storedKey = typedKey.substr(0, static_cast<std::size_t>(InfoOf(level).keyCapacity));
     int index = -1;
-    const bool found = level == Level::House ? PositionInChain<THouseRecord>(file, storedKey, head, index)
-                                             : PositionInChain<TBranchRecord>(file, storedKey, head, index);
+    const bool found = WithRecordOf(level, [&]<class Record>(std::type_identity<Record>) {
+        return PositionInChain<Record>(file, storedKey, head, index);
+    });
     if (found) {
         list->SetSelectedIndex(index);
     } else {
-        file.Open(RecordSizeOf(level));
+        file.Open(InfoOf(level).shape.size);
     }
     ShowChainInGrid(file, head, form.StringGrid1, level);
     form.StringGrid1->SetRow(index + 1);
 }
 
-// A new record of the level's type with the group's texts as its value fields.
-template <class Record>
-Record RecordFrom(const std::vector<std::string>& fields)
+// Adds an entry with the group's `fields` under the entries selected in the lists above its
+// level.
+void AddFromGroup(TForm1& form, Level level, const std::vector<std::string>& fields)
 {
-    Record record = Record::Blank();
-    record.SetValueFields(fields);
-    return record;
-}
-
-// Adds an office under the selected district or a street under the selected office.
-void AddBranchUnderSelection(TForm1& form, Level level)
-{
-    const std::vector<std::string> fields = FieldTextsOf(form, level);
-    SelectionPath path = ResolveSelectionPath(form.Files, SelectionsOf(form, static_cast<int>(level)));
-    Located<TBranchRecord>& parent = path.ParentOf(level);
-    RecordFile& parentFile = HolderOfChain(form.Files, path, level).file;
-    RecordFile& file = FileOf(form.Files, level);
-
-    const Slot slot = AllocateSlot(file, kBranchShape);
-    file.Open(TBranchRecord::kSize);
-    WriteRecordAt(file, slot, RecordFrom<TBranchRecord>(fields));
-    Slot head = parent.record.Child();
-    InsertInOrder<TBranchRecord>(file, head, slot);
-    parent.record.SetChild(head);
-    WriteRecordAt(parentFile, parent.slot, parent.record);
-    CloseDownTo(form.Files, level);
+    const std::vector<Selected> parents =
+        level == Level::District ? std::vector<Selected>{} : SelectionsDownTo(form, ParentLevel(level));
+    const Slot head = AddEntry(form.Files, level, parents, fields);
     RefreshAfterAdd(form, level, head, fields[0]);
 }
 
+// Whether the lists above `level` all have a selected item.
+bool ParentsSelected(TForm1& form, Level level) { return AllSelected(form, ParentLevel(level)); }
+
 } // namespace
 
-void TForm1::N13Click()
-{
-    const std::vector<std::string> fields = FieldTextsOf(*this, Level::District);
-    RecordFile& file = Files.DistrictFile;
-    const Slot slot = AllocateSlot(file, kDistrictShape);
-    file.Open(TBranchRecord::kSize);
-    TBranchRecord root = ReadRecordAt<TBranchRecord>(file, kRootSlot);
-    Slot head = root.Next();
-    WriteRecordAt(file, slot, RecordFrom<TBranchRecord>(fields));
-    InsertInOrder<TBranchRecord>(file, head, slot);
-    root.SetNext(head);
-    WriteRecordAt(file, kRootSlot, root);
-    file.Close();
-    file.Open(TBranchRecord::kSize);
-    root = ReadRecordAt<TBranchRecord>(file, kRootSlot);
-    file.Close();
-    RefreshAfterAdd(*this, Level::District, root.Next(), fields[0]);
-}
+void TForm1::N13Click() { AddFromGroup(*this, Level::District, FieldTextsOf(*this, Level::District)); }
 
 void TForm1::N14Click()
 {
@@ -91,30 +57,28 @@ void TForm1::N14Click()
     RememberInput("cb2.txt", budget);
     ComboBox2->addItem(FromRecordText(budget));
     SetTextOf(ComboBox2, budget);
-    if (!AllSelected(*this, Level::District)) {
+    if (!ParentsSelected(*this, Level::Office)) {
         return;
     }
-    AddBranchUnderSelection(*this, Level::Office);
+    AddFromGroup(*this, Level::Office, FieldTextsOf(*this, Level::Office));
 }
 
 void TForm1::N15Click()
 {
-    if (!AllSelected(*this, Level::Office)) {
+    if (!ParentsSelected(*this, Level::Street)) {
         return;
     }
-    AddBranchUnderSelection(*this, Level::Street);
+    AddFromGroup(*this, Level::Street, FieldTextsOf(*this, Level::Street));
 }
 
 void TForm1::N16Click()
 {
-    if (!AllSelected(*this, Level::Street)) {
+    if (!ParentsSelected(*this, Level::House)) {
         return;
     }
     const std::vector<std::string> fields = FieldTextsOf(*this, Level::House);
     RememberInput("cb1.txt", fields[THouseRecord::Number]);
     RememberInput("cb3.txt", fields[THouseRecord::Kind]);
     RememberInput("cb4.txt", fields[THouseRecord::Year]);
-    const std::vector<Selected> path = SelectionsOf(*this, 3);
-    const Slot head = AddHouse(Files, path[0], path[1], path[2], RecordFrom<THouseRecord>(fields));
-    RefreshAfterAdd(*this, Level::House, head, fields[THouseRecord::Number]);
+    AddFromGroup(*this, Level::House, fields);
 }

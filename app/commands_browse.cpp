@@ -1,12 +1,9 @@
 #include "app/form1.h"
 
 #include "app/level_controls.h"
-#include "app/level_files.h"
-#include "app/selection_path.h"
+#include "store/selection_path.h"
 #include "views/show_chain_in_grid.h"
 #include "views/show_chain_in_list.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -17,22 +14,22 @@ void BrowseLevel(TForm1& form, Level level)
     if (!AllSelected(form, level)) {
         return;
     }
-    const int depth = static_cast<int>(level);
     // A house is not resolved: its click only shows the street's houses.
-    const SelectionPath path = ResolveSelectionPath(form.Files, SelectionsOf(form, std::min(depth + 1, 3)));
+    const SelectionPath path =
+        ResolveSelectionPath(form.Files, SelectionsDownTo(form, HasChildren(level) ? level : ParentLevel(level)));
     RecordFile& file = FileOf(form.Files, level);
-    if (level == Level::House) {
+    if (!HasChildren(level)) {
         file.Open(THouseRecord::kSize);
     }
     ShowChainInGrid(file, path.HeadOf(level), form.StringGrid1, level);
     form.StringGrid1->SetRow(ListOf(form, level)->SelectedIndex() + 1);
-    if (level == Level::House) {
+    if (!HasChildren(level)) {
         return;
     }
-    const auto below = static_cast<Level>(depth + 1);
+    const Level below = ChildLevel(level);
     ShowChainInList(FileOf(form.Files, below), path.HeadOf(below), ListOf(form, below), below);
-    for (int i = depth + 2; i <= static_cast<int>(Level::House); ++i) {
-        ListOf(form, static_cast<Level>(i))->Clear();
+    for (std::size_t i = IndexOf(below) + 1; i < kLevelCount; ++i) {
+        ListOf(form, LevelAt(i))->Clear();
     }
 }
 

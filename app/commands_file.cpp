@@ -1,7 +1,7 @@
 #include "app/form1.h"
 
 #include "store/chain.h"
-#include "views/level.h"
+#include "store/level.h"
 #include "platform/platform_error.h"
 #include "platform/program_exit.h"
 #include "views/show_chain_in_list.h"

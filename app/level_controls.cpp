@@ -1,6 +1,7 @@
 #include "app/level_controls.h"
 
 #include "app/form1.h"
+#include "platform/list_box.h"
 #include "platform/text_boundary.h"
 
 #include <QLineEdit>
@@ -11,9 +12,9 @@
 namespace {
 
 template <class Control>
-Control* Pick(Level level, const std::array<Control*, 4>& controls)
+Control* Pick(Level level, const std::array<Control*, kLevelCount>& controls)
 {
-    return controls[static_cast<size_t>(level)];
+    return controls[IndexOf(level)];
 }
 
 // A control that shows and supplies one value field.
@@ -62,4 +63,29 @@ void SetFieldTexts(TForm1& form, Level level, const std::vector<std::string>& te
     for (size_t i = 0; i < controls.size() && i < texts.size(); ++i) {
         std::visit([&](auto* box) { SetTextOf(box, texts[i]); }, controls[i]);
     }
+}
+
+Selected SelectionOf(const ListBox* list)
+{
+    const int index = list->SelectedIndex();
+    return Selected{list->ItemText(index), index};
+}
+
+bool AllSelected(TForm1& form, Level level)
+{
+    for (std::size_t i = 0; i <= IndexOf(level); ++i) {
+        if (ListOf(form, LevelAt(i))->SelectedIndex() < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<Selected> SelectionsDownTo(TForm1& form, Level level)
+{
+    std::vector<Selected> selected;
+    for (std::size_t i = 0; i <= IndexOf(level); ++i) {
+        selected.push_back(SelectionOf(ListOf(form, LevelAt(i))));
+    }
+    return selected;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "views/level.h"
+#include "store/level.h"
+#include "store/selection.h"
 
 #include <string>
 #include <vector>
@@ -19,3 +20,12 @@ QPushButton* ReplaceButtonOf(TForm1& form, Level level);
 // ComboBox3, ComboBox4, Edit6, Edit7), and setting them.
 std::vector<std::string> FieldTextsOf(TForm1& form, Level level);
 void SetFieldTexts(TForm1& form, Level level, const std::vector<std::string>& texts);
+
+// The text and row of a list's selected item; "List index out of bounds (-1)" without one.
+Selected SelectionOf(const ListBox* list);
+
+// Whether every list from the districts' down to the one of `level` has a selected item.
+bool AllSelected(TForm1& form, Level level);
+
+// The selected items of the level lists from the districts' down to `level`, in that order.
+std::vector<Selected> SelectionsDownTo(TForm1& form, Level level);

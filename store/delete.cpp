@@ -13,7 +13,7 @@ namespace {
 
 // The files of a chain's level and of every level below it, down to the house file. Every
 // file but the last holds branch records.
-using LevelFiles = std::span<RecordFile* const>;
+using FilesDownward = std::span<RecordFile* const>;
 
 template <class Record>
 constexpr RecordShape ShapeOf()
@@ -65,11 +65,11 @@ private:
     std::map<const RecordFile*, std::vector<bool>> released_;
 };
 
-void ReleaseChain(LevelFiles levels, Slot& head, ReleaseGuard& guard);
+void ReleaseChain(FilesDownward levels, Slot& head, ReleaseGuard& guard);
 
-void ReleaseDescendants(LevelFiles, const THouseRecord&, ReleaseGuard&) {}
+void ReleaseDescendants(FilesDownward, const THouseRecord&, ReleaseGuard&) {}
 
-void ReleaseDescendants(LevelFiles levels, const TBranchRecord& record, ReleaseGuard& guard)
+void ReleaseDescendants(FilesDownward levels, const TBranchRecord& record, ReleaseGuard& guard)
 {
     Slot child = record.Child();
     ReleaseChain(levels.subspan(1), child, guard);
@@ -78,7 +78,7 @@ void ReleaseDescendants(LevelFiles levels, const TBranchRecord& record, ReleaseG
 // A loop along the chain, recursing only into the next level down, so the depth is at most
 // the four levels whatever the chains' lengths.
 template <class Record>
-void ReleaseChainOf(LevelFiles levels, Slot& head, ReleaseGuard& guard)
+void ReleaseChainOf(FilesDownward levels, Slot& head, ReleaseGuard& guard)
 {
     RecordFile& file = *levels.front();
     while (head != NoLink) {
@@ -92,7 +92,7 @@ void ReleaseChainOf(LevelFiles levels, Slot& head, ReleaseGuard& guard)
     }
 }
 
-void ReleaseChain(LevelFiles levels, Slot& head, ReleaseGuard& guard)
+void ReleaseChain(FilesDownward levels, Slot& head, ReleaseGuard& guard)
 {
     if (levels.size() == 1) {
         ReleaseChainOf<THouseRecord>(levels, head, guard);
@@ -101,7 +101,7 @@ void ReleaseChain(LevelFiles levels, Slot& head, ReleaseGuard& guard)
     }
 }
 
-void ReleaseChain(LevelFiles levels, Slot& head)
+void ReleaseChain(FilesDownward levels, Slot& head)
 {
     ReleaseGuard guard;
     ReleaseChain(levels, head, guard);
@@ -122,7 +122,7 @@ void Unlink(RecordFile& file, Slot& head, const Located<Record>& entry, const He
 }
 
 template <class Record>
-void DeleteEntry(LevelFiles levels, Slot& head, const Selected& selected, const HeadHolder& holder)
+void DeleteFromChain(FilesDownward levels, Slot& head, const Selected& selected, const HeadHolder& holder)
 {
     RecordFile& file = *levels.front();
     const Located<Record> entry = FindSelected<Record>(file, head, selected);
@@ -138,31 +138,41 @@ void DeleteEntry(LevelFiles levels, Slot& head, const Selected& selected, const 
 
 } // namespace
 
+void DeleteInChain(FileSet& files, Level level, Slot& head, const Selected& entry, const HeadHolder& holder)
+{
+    std::array<RecordFile*, kLevelCount> downward{};
+    for (std::size_t i = IndexOf(level); i < kLevelCount; ++i) {
+        downward[i - IndexOf(level)] = &FileOf(files, LevelAt(i));
+    }
+    const FilesDownward levels(downward.data(), kLevelCount - IndexOf(level));
+    WithRecordOf(level, [&]<class Record>(std::type_identity<Record>) {
+        DeleteFromChain<Record>(levels, head, entry, holder);
+    });
+}
+
 void DeleteDistrict(FileSet& files, Slot& head, const Selected& district)
 {
-    const std::array<RecordFile*, 4> levels{&files.DistrictFile, &files.OfficeFile, &files.StreetFile,
-                                            &files.HouseFile};
-    DeleteEntry<TBranchRecord>(levels, head, district, HeadHolder::Root(files.DistrictFile));
+    DeleteInChain(files, Level::District, head, district, HeadHolder::Root(files.DistrictFile));
 }
 
 void DeleteOffice(RecordFile& officeFile, RecordFile& streetFile, RecordFile& houseFile, Slot& head,
                   const Selected& office, const HeadHolder& holder)
 {
     const std::array<RecordFile*, 3> levels{&officeFile, &streetFile, &houseFile};
-    DeleteEntry<TBranchRecord>(levels, head, office, holder);
+    DeleteFromChain<TBranchRecord>(levels, head, office, holder);
 }
 
 void DeleteStreet(RecordFile& streetFile, RecordFile& houseFile, Slot& head, const Selected& street,
                   const HeadHolder& holder)
 {
     const std::array<RecordFile*, 2> levels{&streetFile, &houseFile};
-    DeleteEntry<TBranchRecord>(levels, head, street, holder);
+    DeleteFromChain<TBranchRecord>(levels, head, street, holder);
 }
 
 void DeleteHouse(RecordFile& houseFile, Slot& head, const Selected& house, const HeadHolder& holder)
 {
     const std::array<RecordFile*, 1> levels{&houseFile};
-    DeleteEntry<THouseRecord>(levels, head, house, holder);
+    DeleteFromChain<THouseRecord>(levels, head, house, holder);
 }
 
 void ReleaseOfficeChain(RecordFile& officeFile, RecordFile& streetFile, RecordFile& houseFile, Slot& head)

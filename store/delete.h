@@ -2,6 +2,7 @@
 
 #include "store/file_set.h"
 #include "store/head_holder.h"
+#include "store/level.h"
 #include "store/record_file.h"
 #include "store/selection.h"
 #include "store/slot.h"
@@ -17,6 +18,7 @@
 // slot last. A failure part-way therefore only loses slots. On success the files hold exactly
 // what releasing first and unlinking last would leave; the caller still writes the holder's
 // record with `head` afterwards, as it did. The district chain's holder is the root record.
+void DeleteInChain(FileSet& files, Level level, Slot& head, const Selected& entry, const HeadHolder& holder);
 void DeleteDistrict(FileSet& files, Slot& head, const Selected& district);
 void DeleteOffice(RecordFile& officeFile, RecordFile& streetFile, RecordFile& houseFile, Slot& head,
                   const Selected& office, const HeadHolder& holder);

@@ -2,7 +2,7 @@
 
 #include "store/chain.h"
 #include "app/level_controls.h"
-#include "app/level_files.h"
+#include "store/level.h"
 #include "store/slots.h"
 
 #include <QAction>
@@ -11,14 +11,12 @@
 
 namespace {
 
-constexpr Level kLevels[] = {Level::District, Level::Office, Level::Street, Level::House};
-
 class DeleteTest : public WindowTest {
 protected:
     QAction* DeleteItem(Level level)
     {
         QAction* items[] = {form->N17, form->N18, form->N19, form->N20};
-        return items[static_cast<int>(level)];
+        return items[IndexOf(level)];
     }
 
     void Add(Level level, const std::string& key)
@@ -46,8 +44,8 @@ protected:
     Slot HeadUnderFirsts(Level level)
     {
         Slot head = RootHead(form->Files);
-        for (int i = 0; i < static_cast<int>(level); ++i) {
-            head = ReadBranch(FileOf(form->Files, static_cast<Level>(i)), head).Child();
+        for (std::size_t i = 0; i < IndexOf(level); ++i) {
+            head = ReadBranch(FileOf(form->Files, LevelAt(i)), head).Child();
         }
         return head;
     }
@@ -66,7 +64,7 @@ protected:
     std::string KeyAt(Level level, Slot slot)
     {
         RecordFile& file = FileOf(form->Files, level);
-        file.Open(RecordSizeOf(level));
+        file.Open(InfoOf(level).shape.size);
         const std::string key = level == Level::House ? ReadRecordAt<THouseRecord>(file, slot).Key()
                                                       : ReadRecordAt<TBranchRecord>(file, slot).Key();
         file.Close();

@@ -12,26 +12,24 @@
 
 namespace {
 
-constexpr Level kLevels[] = {Level::District, Level::Office, Level::Street, Level::House};
-
 class ReplaceTest : public WindowTest {
 protected:
     QAction* LoadItem(Level level)
     {
         QAction* items[] = {form->N21, form->N22, form->N23, form->N24};
-        return items[static_cast<int>(level)];
+        return items[IndexOf(level)];
     }
 
     QAction* AddItem(Level level)
     {
         QAction* items[] = {form->N13, form->N14, form->N15, form->N16};
-        return items[static_cast<int>(level)];
+        return items[IndexOf(level)];
     }
 
     QGroupBox* GroupOf(Level level)
     {
         QGroupBox* groups[] = {form->GroupBox1, form->GroupBox2, form->GroupBox3, form->GroupBox4};
-        return groups[static_cast<int>(level)];
+        return groups[IndexOf(level)];
     }
 
     // The texts of a level's value controls, in field order.
@@ -126,7 +124,7 @@ TEST_F(ReplaceTest, LoadPutsTheStoredTextsInFieldOrderAndShowsTheReplaceButton)
 
         LoadItem(level)->trigger();
 
-        EXPECT_EQ(Fields(level), stored[static_cast<int>(level)]) << "level " << static_cast<int>(level);
+        EXPECT_EQ(Fields(level), stored[IndexOf(level)]) << "level " << IndexOf(level);
         EXPECT_FALSE(ReplaceButtonOf(*form, level)->isHidden());
     }
     EXPECT_EQ(LastMessage(), "");
@@ -277,9 +275,9 @@ const PlaceCase kPlaceCases[] = {
 INSTANTIATE_TEST_SUITE_P(DistrictsAndStreets, ReplacePlaceTest,
                          ::testing::Combine(::testing::Values(Level::District, Level::Street),
                                             ::testing::ValuesIn(kPlaceCases)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param) == Level::District ? "District" : "Street") +
-                                    std::get<1>(info.param).what;
+                         [](const auto& testParam) {
+                             return std::string(std::get<0>(testParam.param) == Level::District ? "District" : "Street") +
+                                    std::get<1>(testParam.param).what;
                          });
 
 TEST_F(ReplaceTest, TheCommitReplacesTheEntrySelectedAtThatMoment)

@@ -59,38 +59,34 @@ protected:
     void SetUp() override
     {
         CreateDatabase(files, dir);
-        RecordFile& offices = files.OfficeFile;
-        RecordFile& streets = files.StreetFile;
-        RecordFile& houses = files.HouseFile;
+        const auto add = [this](Level level, Slot parent, const auto& record) {
+            return AddRecordUnder(files, level, parent, record);
+        };
+        const Slot longDistrict = add(Level::District, NoLink, MakeBranch(W(kOverLongName), "1"));
+        const Slot novaya = add(Level::Street, add(Level::Office, longDistrict, MakeBranch(W("Жэк-4"), "400")),
+                                MakeBranch(W("Новая"), "0.5"));
+        add(Level::House, novaya, House(kLong5));
 
-        const Slot longDistrict = ::AddDistrict(files, MakeBranch(W(kOverLongName), "1"));
-        const Slot novaya = AddBranchUnder(
-            offices, AddBranchUnder(files.DistrictFile, longDistrict, offices, MakeBranch(W("Жэк-4"), "400")), streets,
-            MakeBranch(W("Новая"), "0.5"));
-        AddHouseUnder(streets, novaya, houses, House(kLong5));
+        const Slot zarechny = add(Level::District, NoLink, MakeBranch(W("Заречный"), "3"));
+        const Slot zarMira = add(Level::Street, add(Level::Office, zarechny, MakeBranch(W("Жэк-3"), "300")),
+                                 MakeBranch(W("Мира"), "2.5"));
+        add(Level::House, zarMira, House(kZar9));
+        add(Level::House, zarMira, House(kZar1));
 
-        const Slot zarechny = ::AddDistrict(files, MakeBranch(W("Заречный"), "3"));
-        const Slot zarMira = AddBranchUnder(
-            offices, AddBranchUnder(files.DistrictFile, zarechny, offices, MakeBranch(W("Жэк-3"), "300")), streets,
-            MakeBranch(W("Мира"), "2.5"));
-        AddHouseUnder(streets, zarMira, houses, House(kZar9));
-        AddHouseUnder(streets, zarMira, houses, House(kZar1));
+        emptyDistrict = add(Level::District, NoLink, MakeBranch(W("Пустой"), "0"));
 
-        emptyDistrict = ::AddDistrict(files, MakeBranch(W("Пустой"), "0"));
+        const Slot central7 = add(Level::District, NoLink, MakeBranch(W("Центральный"), "7"));
+        const Slot office1 = add(Level::Office, central7, MakeBranch(W("Жэк-1"), "100"));
+        streetlessOffice = add(Level::Office, central7, MakeBranch(W("Жэк-2"), "200"));
+        houselessStreet = add(Level::Street, office1, MakeBranch(W("Мира"), "0.8"));
+        const Slot lesnaya = add(Level::Street, office1, MakeBranch(W("Лесная"), "1.2"));
+        add(Level::House, lesnaya, House(kCen7Les9));
+        house2OnLesnaya = add(Level::House, lesnaya, House(kCen7Les2));
 
-        const Slot central7 = ::AddDistrict(files, MakeBranch(W("Центральный"), "7"));
-        const Slot office1 = AddBranchUnder(files.DistrictFile, central7, offices, MakeBranch(W("Жэк-1"), "100"));
-        streetlessOffice = AddBranchUnder(files.DistrictFile, central7, offices, MakeBranch(W("Жэк-2"), "200"));
-        houselessStreet = AddBranchUnder(offices, office1, streets, MakeBranch(W("Мира"), "0.8"));
-        const Slot lesnaya = AddBranchUnder(offices, office1, streets, MakeBranch(W("Лесная"), "1.2"));
-        AddHouseUnder(streets, lesnaya, houses, House(kCen7Les9));
-        house2OnLesnaya = AddHouseUnder(streets, lesnaya, houses, House(kCen7Les2));
-
-        const Slot central8 = ::AddDistrict(files, MakeBranch(W("Центральный"), "8"));
-        const Slot sadovaya = AddBranchUnder(
-            offices, AddBranchUnder(files.DistrictFile, central8, offices, MakeBranch(W("Жэк-1"), "150")), streets,
-            MakeBranch(W("Садовая"), "3.1"));
-        AddHouseUnder(streets, sadovaya, houses, House(kCen8Sad9));
+        const Slot central8 = add(Level::District, NoLink, MakeBranch(W("Центральный"), "8"));
+        const Slot sadovaya = add(Level::Street, add(Level::Office, central8, MakeBranch(W("Жэк-1"), "150")),
+                                  MakeBranch(W("Садовая"), "3.1"));
+        add(Level::House, sadovaya, House(kCen8Sad9));
 
         Open();
         ASSERT_EQ(LastMessage(), "");

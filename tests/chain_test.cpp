@@ -21,7 +21,7 @@ protected:
     {
         CreateDatabase(files, dir);
         for (const std::string& name : names) {
-            slots.push_back(AddDistrict(files, MakeBranch(name, "info")));
+            slots.push_back(AddRecordUnder(files, Level::District, NoLink, MakeBranch(name, "info")));
         }
     }
 
@@ -147,11 +147,11 @@ TEST(HouseChain, NumbersStandAsTextWhateverTheInsertionOrder)
         const TempDir dir;
         FileSet files;
         CreateDatabase(files, dir);
-        const Slot district = AddDistrict(files, MakeBranch("d"));
-        const Slot office = AddBranchUnder(files.DistrictFile, district, files.OfficeFile, MakeBranch("o"));
-        const Slot street = AddBranchUnder(files.OfficeFile, office, files.StreetFile, MakeBranch("s"));
+        const Slot district = AddRecordUnder(files, Level::District, NoLink, MakeBranch("d"));
+        const Slot office = AddRecordUnder(files, Level::Office, district, MakeBranch("o"));
+        const Slot street = AddRecordUnder(files, Level::Street, office, MakeBranch("s"));
         for (const std::string& number : numbers) {
-            AddHouseUnder(files.StreetFile, street, files.HouseFile, MakeHouse(number, "k"));
+            AddRecordUnder(files, Level::House, street, MakeHouse(number, "k"));
         }
         const Slot head = ReadBranch(files.StreetFile, street).Child();
         EXPECT_EQ(HouseKeys(files.HouseFile, head), (std::vector<std::string>{"10", "2", "9"}))
@@ -163,7 +163,7 @@ TEST_F(DistrictChain, EqualKeyGoesBeforeTheOldOneAndIsFoundFirst)
 {
     Build({W("Лесная"), W("Мира"), W("Садовая")});
     const Slot oldMira = slots[1];
-    const Slot newMira = AddDistrict(files, MakeBranch(W("Мира"), "second"));
+    const Slot newMira = AddRecordUnder(files, Level::District, NoLink, MakeBranch(W("Мира"), "second"));
     EXPECT_EQ(Keys(), (std::vector<std::string>{W("Лесная"), W("Мира"), W("Мира"), W("Садовая")}));
     EXPECT_EQ(ReadBranch(File(), slots[0]).Next(), newMira);
     EXPECT_EQ(ReadBranch(File(), newMira).Next(), oldMira);
@@ -496,8 +496,8 @@ TEST_P(LoopedChain, EveryWalkStopsWithAnErrorNamingTheFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(DamagedFile, LoopedChain, ::testing::Combine(::testing::ValuesIn(kLoops), ::testing::ValuesIn(kWalks)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         [](const auto& testParam) {
+                             return std::string(std::get<0>(testParam.param).name) + "_" + std::get<1>(testParam.param).name;
                          });
 
 struct SelectionCase {
@@ -540,7 +540,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SelectionCase{"RowPastTheEnd", W("Мира"), 4, -1},
                       SelectionCase{"NoRowSelected", W("Мира"), -1, -1},
                       SelectionCase{"OverlongName", W("Мираааааааааааааааааааааааааааааааа"), 1, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testParam) { return std::string(testParam.param.name); });
 
 TEST_F(DistrictChain, FindSelectedHeadHasNoPredecessor)
 {

@@ -15,42 +15,16 @@
 
 namespace {
 
-constexpr std::array<Level, 4> kLevels{Level::District, Level::Office, Level::Street, Level::House};
-
-int Depth(Level level) { return static_cast<int>(level); }
-Level Below(Level level) { return static_cast<Level>(Depth(level) + 1); }
-
-// The record that keeps the head of the chain at `level`: the root, or the parent one level up.
-struct Holder {
-    RecordFile& file;
-    Slot slot;
-    bool isRoot;
-};
-
-Holder HolderOf(FileSet& files, Level level, Slot parentSlot)
-{
-    if (level == Level::District) {
-        return {files.DistrictFile, kRootSlot, true};
-    }
-    return {FileOf(files, static_cast<Level>(Depth(level) - 1)), parentSlot, false};
-}
-
-Slot HeadIn(const Holder& holder, const TBranchRecord& record) { return holder.isRoot ? record.Next() : record.Child(); }
-
 // Opens the files, runs `work` on the head read from the holder, writes the holder back with
 // the head as the work left it, closes the files: the frame of every delete command.
-void RunCommand(FileSet& files, Level level, Slot parentSlot, const std::function<void(Slot&, const Holder&)>& work)
+void RunCommand(FileSet& files, Level level, Slot parentSlot, const std::function<void(Slot&)>& work)
 {
     OpenAll(files);
-    const Holder holder = HolderOf(files, level, parentSlot);
+    const HeadHolder holder = HolderOfChain(files, level, parentSlot);
     TBranchRecord image = ReadRecordAt<TBranchRecord>(holder.file, holder.slot);
-    Slot head = HeadIn(holder, image);
-    work(head, holder);
-    if (holder.isRoot) {
-        image.SetNext(head);
-    } else {
-        image.SetChild(head);
-    }
+    Slot head = holder.HeadIn(image);
+    work(head);
+    holder.PutHead(image, head);
     WriteRecordAt(holder.file, holder.slot, image);
     CloseAll(files);
 }
@@ -61,14 +35,14 @@ void ReleaseWrittenOrder(FileSet& files, Level level, Slot head)
     RecordFile& file = FileOf(files, level);
     while (head != NoLink) {
         const Slot slot = head;
-        if (level == Level::House) {
-            head = ReadRecordAt<THouseRecord>(file, slot).Next();
-        } else {
+        if (HasChildren(level)) {
             const TBranchRecord record = ReadRecordAt<TBranchRecord>(file, slot);
             head = record.Next();
-            ReleaseWrittenOrder(files, Below(level), record.Child());
+            ReleaseWrittenOrder(files, ChildLevel(level), record.Child());
+        } else {
+            head = ReadRecordAt<THouseRecord>(file, slot).Next();
         }
-        ReleaseSlot(file, ShapeOf(level), slot);
+        ReleaseSlot(file, InfoOf(level).shape, slot);
     }
 }
 
@@ -78,7 +52,7 @@ void DeleteWrittenOrder(FileSet& files, Level level, Slot& head, const Selected&
     RecordFile& file = FileOf(files, level);
     const Located<Record> entry = FindSelected<Record>(file, head, selected);
     if constexpr (std::is_same_v<Record, TBranchRecord>) {
-        ReleaseWrittenOrder(files, Below(level), entry.record.Child());
+        ReleaseWrittenOrder(files, ChildLevel(level), entry.record.Child());
     }
     if (entry.predecessor == NoLink) {
         head = entry.record.Next();
@@ -87,7 +61,7 @@ void DeleteWrittenOrder(FileSet& files, Level level, Slot& head, const Selected&
         before.SetNext(entry.record.Next());
         WriteRecordAt(file, entry.predecessor, before);
     }
-    ReleaseSlot(file, ShapeOf(level), entry.slot);
+    ReleaseSlot(file, InfoOf(level).shape, entry.slot);
 }
 
 // Walks the live chain at `level` from `head` and everything below it.
@@ -96,44 +70,31 @@ void ExpectSoundChain(FileSet& files, Level level, Slot head, const std::map<Lev
 {
     RecordFile& file = FileOf(files, level);
     const Slot bound = file.Count();
-    const Slot firstOrdinary = level == Level::District ? kDistrictReservedRecords : kOtherReservedRecords;
+    const Slot firstOrdinary = InfoOf(level).shape.reservedRecords;
     Slot steps = 0;
     for (Slot slot = head; slot != NoLink; ++steps) {
-        ASSERT_LT(steps, bound) << "a live chain does not end at level " << Depth(level);
-        ASSERT_GE(slot, firstOrdinary) << "a live link points at a reserved slot, level " << Depth(level);
-        ASSERT_LT(slot, bound) << "a live link points past the end, level " << Depth(level);
-        EXPECT_FALSE(freeSlots.at(level).contains(slot)) << "live slot " << slot << " is free, level " << Depth(level);
+        ASSERT_LT(steps, bound) << "a live chain does not end at level " << IndexOf(level);
+        ASSERT_GE(slot, firstOrdinary) << "a live link points at a reserved slot, level " << IndexOf(level);
+        ASSERT_LT(slot, bound) << "a live link points past the end, level " << IndexOf(level);
+        EXPECT_FALSE(freeSlots.at(level).contains(slot)) << "live slot " << slot << " is free, level " << IndexOf(level);
         ASSERT_TRUE(seen[level].insert(slot).second) << "slot " << slot << " is on two live chains, level "
-                                                     << Depth(level);
-        if (level == Level::House) {
-            slot = ReadRecordAt<THouseRecord>(file, slot).Next();
-        } else {
+                                                     << IndexOf(level);
+        if (HasChildren(level)) {
             const TBranchRecord record = ReadRecordAt<TBranchRecord>(file, slot);
-            ExpectSoundChain(files, Below(level), record.Child(), freeSlots, seen);
+            ExpectSoundChain(files, ChildLevel(level), record.Child(), freeSlots, seen);
             slot = record.Next();
+        } else {
+            slot = ReadRecordAt<THouseRecord>(file, slot).Next();
         }
     }
 }
 
 } // namespace
 
-RecordFile& FileOf(FileSet& files, Level level)
-{
-    switch (level) {
-    case Level::District: return files.DistrictFile;
-    case Level::Office: return files.OfficeFile;
-    case Level::Street: return files.StreetFile;
-    case Level::House: return files.HouseFile;
-    }
-    throw std::invalid_argument("no such level");
-}
-
-RecordShape ShapeOf(Level level) { return level == Level::House ? kHouseShape : kBranchShape; }
-
 void OpenAll(FileSet& files)
 {
     for (Level level : kLevels) {
-        FileOf(files, level).Open(ShapeOf(level).size);
+        FileOf(files, level).Open(InfoOf(level).shape.size);
     }
 }
 
@@ -144,15 +105,12 @@ void CloseAll(FileSet& files)
     }
 }
 
-Slot AddEntry(FileSet& files, Level level, Slot parentSlot, const std::string& name)
+Slot AddNamedEntry(FileSet& files, Level level, Slot parentSlot, const std::string& name)
 {
-    switch (level) {
-    case Level::District: return AddDistrict(files, MakeBranch(name));
-    case Level::Office: return AddBranchUnder(files.DistrictFile, parentSlot, files.OfficeFile, MakeBranch(name));
-    case Level::Street: return AddBranchUnder(files.OfficeFile, parentSlot, files.StreetFile, MakeBranch(name));
-    case Level::House: return AddHouseUnder(files.StreetFile, parentSlot, files.HouseFile, MakeHouse(name));
+    if (HasChildren(level)) {
+        return AddRecordUnder(files, level, parentSlot, MakeBranch(name));
     }
-    throw std::invalid_argument("no such level");
+    return AddRecordUnder(files, level, parentSlot, MakeHouse(name));
 }
 
 Slot MakeParentFor(FileSet& files, Level level)
@@ -162,32 +120,31 @@ Slot MakeParentFor(FileSet& files, Level level)
         if (above == level) {
             break;
         }
-        parent = AddEntry(files, above, parent, W("П"));
+        parent = AddNamedEntry(files, above, parent, W("П"));
     }
     return parent;
 }
 
 TBranchRecord HolderRecord(FileSet& files, Level level, Slot parentSlot)
 {
-    const Holder holder = HolderOf(files, level, parentSlot);
+    const HeadHolder holder = HolderOfChain(files, level, parentSlot);
     return ReadBranch(holder.file, holder.slot);
 }
 
 Slot StoredHead(FileSet& files, Level level, Slot parentSlot)
 {
-    return HeadIn(HolderOf(files, level, parentSlot), HolderRecord(files, level, parentSlot));
+    return HolderOfChain(files, level, parentSlot).HeadIn(HolderRecord(files, level, parentSlot));
 }
 
 std::vector<std::string> ChainKeys(FileSet& files, Level level, Slot parentSlot)
 {
     const Slot head = StoredHead(files, level, parentSlot);
-    return level == Level::House ? HouseKeys(files.HouseFile, head) : BranchKeys(FileOf(files, level), head);
+    return HasChildren(level) ? BranchKeys(FileOf(files, level), head) : HouseKeys(FileOf(files, level), head);
 }
 
 void DeleteAt(FileSet& files, Level level, Slot parentSlot, Slot& head, const Selected& selected)
 {
-    const Holder holder = HolderOf(files, level, parentSlot);
-    const HeadHolder headHolder{holder.file, holder.slot, holder.isRoot};
+    const HeadHolder headHolder = HolderOfChain(files, level, parentSlot);
     switch (level) {
     case Level::District: DeleteDistrict(files, head, selected); break;
     case Level::Office:
@@ -201,17 +158,15 @@ void DeleteAt(FileSet& files, Level level, Slot parentSlot, Slot& head, const Se
 void RunDelete(FileSet& files, Level level, Slot parentSlot, const Selected& selected)
 {
     RunCommand(files, level, parentSlot,
-               [&](Slot& head, const Holder&) { DeleteAt(files, level, parentSlot, head, selected); });
+               [&](Slot& head) { DeleteAt(files, level, parentSlot, head, selected); });
 }
 
 void RunWrittenOrderDelete(FileSet& files, Level level, Slot parentSlot, const Selected& selected)
 {
-    RunCommand(files, level, parentSlot, [&](Slot& head, const Holder&) {
-        if (level == Level::House) {
-            DeleteWrittenOrder<THouseRecord>(files, level, head, selected);
-        } else {
-            DeleteWrittenOrder<TBranchRecord>(files, level, head, selected);
-        }
+    RunCommand(files, level, parentSlot, [&](Slot& head) {
+        WithRecordOf(level, [&]<class Record>(std::type_identity<Record>) {
+            DeleteWrittenOrder<Record>(files, level, head, selected);
+        });
     });
 }
 
@@ -240,8 +195,8 @@ std::set<std::pair<Level, Slot>> FreeSlots(FileSet& files)
 {
     std::set<std::pair<Level, Slot>> free;
     for (Level level : kLevels) {
-        const auto chain = FreeChain(FileOf(files, level), ShapeOf(level));
-        EXPECT_TRUE(chain.has_value()) << "the free chain does not end, level " << Depth(level);
+        const auto chain = FreeChain(FileOf(files, level), InfoOf(level).shape);
+        EXPECT_TRUE(chain.has_value()) << "the free chain does not end, level " << IndexOf(level);
         for (Slot slot : chain.value_or(std::vector<Slot>{})) {
             free.emplace(level, slot);
         }
@@ -285,21 +240,21 @@ WriteFault::~WriteFault() { RecordFile::FailWritesAfter(-1); }
 ExampleTown BuildExampleTown(FileSet& files)
 {
     ExampleTown town{};
-    town.d = AddEntry(files, Level::District, NoLink, W("Центральный"));
-    town.o1 = AddEntry(files, Level::Office, town.d, W("Жэк 1"));
-    town.o2 = AddEntry(files, Level::Office, town.d, W("Жэк 2"));
-    town.s1 = AddEntry(files, Level::Street, town.o1, W("Лесная"));
-    town.s2 = AddEntry(files, Level::Street, town.o1, W("Мира"));
-    town.s3 = AddEntry(files, Level::Street, town.o2, W("Садовая"));
-    town.h1 = AddEntry(files, Level::House, town.s1, "1");
-    town.h2 = AddEntry(files, Level::House, town.s1, "2");
-    town.h3 = AddEntry(files, Level::House, town.s2, "3");
-    town.a = AddEntry(files, Level::District, NoLink, W("Адмиралтейский"));
-    town.aOffice = AddEntry(files, Level::Office, town.a, W("Жэк 7"));
-    town.aStreet = AddEntry(files, Level::Street, town.aOffice, W("Невская"));
-    town.aHouse = AddEntry(files, Level::House, town.aStreet, "7");
-    town.z = AddEntry(files, Level::District, NoLink, W("Южный"));
-    town.zOffice = AddEntry(files, Level::Office, town.z, W("Жэк 9"));
-    town.zStreet = AddEntry(files, Level::Street, town.zOffice, W("Береговая"));
+    town.d = AddNamedEntry(files, Level::District, NoLink, W("Центральный"));
+    town.o1 = AddNamedEntry(files, Level::Office, town.d, W("Жэк 1"));
+    town.o2 = AddNamedEntry(files, Level::Office, town.d, W("Жэк 2"));
+    town.s1 = AddNamedEntry(files, Level::Street, town.o1, W("Лесная"));
+    town.s2 = AddNamedEntry(files, Level::Street, town.o1, W("Мира"));
+    town.s3 = AddNamedEntry(files, Level::Street, town.o2, W("Садовая"));
+    town.h1 = AddNamedEntry(files, Level::House, town.s1, "1");
+    town.h2 = AddNamedEntry(files, Level::House, town.s1, "2");
+    town.h3 = AddNamedEntry(files, Level::House, town.s2, "3");
+    town.a = AddNamedEntry(files, Level::District, NoLink, W("Адмиралтейский"));
+    town.aOffice = AddNamedEntry(files, Level::Office, town.a, W("Жэк 7"));
+    town.aStreet = AddNamedEntry(files, Level::Street, town.aOffice, W("Невская"));
+    town.aHouse = AddNamedEntry(files, Level::House, town.aStreet, "7");
+    town.z = AddNamedEntry(files, Level::District, NoLink, W("Южный"));
+    town.zOffice = AddNamedEntry(files, Level::Office, town.z, W("Жэк 9"));
+    town.zStreet = AddNamedEntry(files, Level::Street, town.zOffice, W("Береговая"));
     return town;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/file_set.h"
+#include "store/level.h"
 #include "store/records.h"
 #include "store/selection.h"
 
@@ -12,16 +13,12 @@
 #include <utility>
 #include <vector>
 
-// Helpers for the delete tests: the four levels as one value, the delete commands run the way
-// the window runs them, an independent run of the written order, and checks of the links.
+// Helpers for the delete tests: the delete commands run the way the window runs them, an
+// independent run of the written order, and checks of the links.
 
-enum class Level { District = 0, Office = 1, Street = 2, House = 3 };
-
-RecordFile& FileOf(FileSet& files, Level level);
-RecordShape ShapeOf(Level level);
-
-// Adds an entry at `level` under the parent at `parentSlot` (ignored for districts).
-Slot AddEntry(FileSet& files, Level level, Slot parentSlot, const std::string& name);
+// Adds an entry named `name` at `level` under the parent at `parentSlot` (ignored for
+// districts).
+Slot AddNamedEntry(FileSet& files, Level level, Slot parentSlot, const std::string& name);
 // A district, office and street named "П" as needed, so that `level` has a parent; NoLink for
 // districts.
 Slot MakeParentFor(FileSet& files, Level level);

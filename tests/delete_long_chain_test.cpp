@@ -19,7 +19,7 @@ TEST(LongHouseChain, AHundredThousandHousesOnOneStreetAreDeletedWithTheStreet)
     FileSet files;
     CreateDatabase(files, dir);
     const Slot office = MakeParentFor(files, Level::Street);
-    const Slot street = AddEntry(files, Level::Street, office, W("Длинная"));
+    const Slot street = AddNamedEntry(files, Level::Street, office, W("Длинная"));
 
     files.HouseFile.Open(THouseRecord::kSize);
     char number[16];

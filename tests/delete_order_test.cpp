@@ -99,7 +99,7 @@ TEST_P(DeleteOrderTest, AWriteFailingAtAnyPointLeavesNoLiveLinkToAFreeSlot)
 }
 
 INSTANTIATE_TEST_SUITE_P(ExampleTown, DeleteOrderTest, ::testing::ValuesIn(Commands()),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& testParam) { return std::string(testParam.param.label); });
 
 // Damaged links below the deleted entry: a loop, two streets sharing one house chain, a link
 // to the header. The delete stops with a clear error before any slot is released twice or the
@@ -150,10 +150,10 @@ TEST_P(DamagedSubtreeTest, DeletingTheDistrictStopsBeforeReleasingASlotTwice)
 INSTANTIATE_TEST_SUITE_P(
     Damages, DamagedSubtreeTest,
     ::testing::Values(
-        Damage{"HouseChainLoops", [](FileSet& f, const ExampleTown& t) { SetHouseNext(f, t.h2, t.h1); }},
-        Damage{"TwoStreetsShareHouses", [](FileSet& f, const ExampleTown& t) { SetStreetChild(f, t.s2, t.h1); }},
-        Damage{"LinkToTheHeader", [](FileSet& f, const ExampleTown& t) { SetHouseNext(f, t.h2, 0); }}),
-    [](const auto& info) { return std::string(info.param.label); });
+        Damage{"HouseChainLoops", [](FileSet& f, const ExampleTown& town) { SetHouseNext(f, town.h2, town.h1); }},
+        Damage{"TwoStreetsShareHouses", [](FileSet& f, const ExampleTown& town) { SetStreetChild(f, town.s2, town.h1); }},
+        Damage{"LinkToTheHeader", [](FileSet& f, const ExampleTown& town) { SetHouseNext(f, town.h2, 0); }}),
+    [](const auto& testParam) { return std::string(testParam.param.label); });
 
 // A blank header read as an entry carries the empty name; releasing it would turn the free
 // chain into a loop at the header.

@@ -56,7 +56,7 @@ TEST_F(ExampleTownTest, DeletingTheDistrictReleasesDepthFirstDescendantsBeforeEa
 
 TEST_F(ExampleTownTest, FreeChainsStartWithTheLastReleasedSlotFollowedByTheSlotsFreeBefore)
 {
-    const Slot earlierHouse = AddEntry(files, Level::House, town.zStreet, "8");
+    const Slot earlierHouse = AddNamedEntry(files, Level::House, town.zStreet, "8");
     RunDelete(files, Level::House, town.zStreet, {"8", 0});
     ASSERT_EQ(FreeChain(files.HouseFile, kHouseShape), std::vector<Slot>{earlierHouse});
 
@@ -83,12 +83,12 @@ TEST_F(ExampleTownTest, AddsAfterTheDeleteTakeTheReleasedSlotsAndNoFileGrowsUnti
         const std::string path = FileOf(files, level).Path();
         const size_t size = ReadBytes(path).size();
         for (size_t i = 0; i < slots.size(); ++i) {
-            EXPECT_EQ(AddEntry(files, level, parent, "new " + std::to_string(i)), slots[i]);
+            EXPECT_EQ(AddNamedEntry(files, level, parent, "new " + std::to_string(i)), slots[i]);
             EXPECT_EQ(ReadBytes(path).size(), size);
         }
-        const Slot grown = AddEntry(files, level, parent, "new last");
-        EXPECT_EQ(static_cast<size_t>(grown) * static_cast<size_t>(ShapeOf(level).size), size);
-        EXPECT_EQ(ReadBytes(path).size(), size + static_cast<size_t>(ShapeOf(level).size));
+        const Slot grown = AddNamedEntry(files, level, parent, "new last");
+        EXPECT_EQ(static_cast<size_t>(grown) * static_cast<size_t>(InfoOf(level).shape.size), size);
+        EXPECT_EQ(ReadBytes(path).size(), size + static_cast<size_t>(InfoOf(level).shape.size));
     }
     ExpectSoundLinks(files);
 }
@@ -117,7 +117,7 @@ void PrintTo(const RelinkCase& relink, std::ostream* out) { *out << relink.label
 std::string PrintRelink(const ::testing::TestParamInfo<std::tuple<Level, RelinkCase>>& info)
 {
     static const char* const levelNames[] = {"District", "Office", "Street", "House"};
-    return std::string(levelNames[static_cast<int>(std::get<0>(info.param))]) + std::get<1>(info.param).label;
+    return std::string(levelNames[IndexOf(std::get<0>(info.param))]) + std::get<1>(info.param).label;
 }
 
 class RelinkTest : public ::testing::TestWithParam<std::tuple<Level, RelinkCase>> {};
@@ -132,9 +132,9 @@ TEST_P(RelinkTest, TheChainKeepsTheOthersAndTheHolderIsWrittenAtOnceOnlyWhenTheH
     const Slot parent = MakeParentFor(files, level);
     std::vector<Slot> slots;
     for (const std::string& name : relink.names) {
-        slots.push_back(AddEntry(files, level, parent, name));
+        slots.push_back(AddNamedEntry(files, level, parent, name));
         if (level != Level::House) {
-            AddEntry(files, static_cast<Level>(static_cast<int>(level) + 1), slots.back(), "child of " + name);
+            AddNamedEntry(files, ChildLevel(level), slots.back(), "child of " + name);
         }
     }
     const Slot deleted = slots[static_cast<size_t>(relink.index)];
@@ -155,7 +155,7 @@ TEST_P(RelinkTest, TheChainKeepsTheOthersAndTheHolderIsWrittenAtOnceOnlyWhenTheH
         EXPECT_EQ(HolderRecord(files, level, parent), holderBefore) << "written although the head stayed";
     }
     EXPECT_EQ(ChainKeys(files, level, parent), relink.left);
-    const auto free = FreeChain(FileOf(files, level), ShapeOf(level));
+    const auto free = FreeChain(FileOf(files, level), InfoOf(level).shape);
     ASSERT_TRUE(free.has_value());
     EXPECT_EQ(free->front(), deleted);
     ExpectSoundLinks(files);
@@ -179,10 +179,10 @@ TEST_P(EqualNamesTest, TheSelectedOneOfEqualNamesIsDeletedWithItsOwnHouses)
     FileSet files;
     CreateDatabase(files, dir);
     const Slot office = MakeParentFor(files, Level::Street);
-    const Slot older = AddEntry(files, Level::Street, office, W("Мира"));
-    AddEntry(files, Level::House, older, "older");
-    const Slot newer = AddEntry(files, Level::Street, office, W("Мира"));
-    AddEntry(files, Level::House, newer, "newer");
+    const Slot older = AddNamedEntry(files, Level::Street, office, W("Мира"));
+    AddNamedEntry(files, Level::House, older, "older");
+    const Slot newer = AddNamedEntry(files, Level::Street, office, W("Мира"));
+    AddNamedEntry(files, Level::House, newer, "newer");
     // The street added last stands first among equal names.
     const int row = GetParam();
     const Slot chosen = row == 0 ? newer : older;
@@ -216,9 +216,9 @@ TEST_P(SelectionMismatchTest, ARowThatDoesNotCarryTheNameThrowsAndWritesNothing)
     const Level level = GetParam().level;
     const Slot parent = MakeParentFor(files, level);
     for (const char* name : {"a", "b", "c"}) {
-        const Slot slot = AddEntry(files, level, parent, name);
+        const Slot slot = AddNamedEntry(files, level, parent, name);
         if (level != Level::House) {
-            AddEntry(files, static_cast<Level>(static_cast<int>(level) + 1), slot, "child");
+            AddNamedEntry(files, ChildLevel(level), slot, "child");
         }
     }
     const FileImages before = TakeImages(files);
@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MismatchCase{"RowPastTheEnd", Level::Street, {"c", 3}},
                       MismatchCase{"NoRow", Level::House, {"a", -1}},
                       MismatchCase{"NameCarriedByAnotherRow", Level::House, {"a", 2}}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& testParam) { return std::string(testParam.param.label); });
 
 TEST(DeleteFromEmptyChain, ThrowsSelectionMismatchAndWritesNothing)
 {

@@ -219,7 +219,7 @@ TEST_P(RecordFileFailure, ThrowsItsNumberAndText)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRowOfTheTable, RecordFileFailure, ::testing::ValuesIn(kFailures),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testParam) { return std::string(testParam.param.name); });
 
 // Marks a file immutable, the one read-only state that holds against root; cleared again when
 // the guard ends so that the folder can be removed.
@@ -333,7 +333,7 @@ TEST(RecordFile, ReadsAndWritesWholeRecordsAtTheirSlots)
     file.Close();
 
     std::vector<std::uint8_t> expected;
-    for (std::uint8_t fill : {0x01, 0x55, 0x66, 0x77}) {
+    for (const std::uint8_t fill : {std::uint8_t{0x01}, std::uint8_t{0x55}, std::uint8_t{0x66}, std::uint8_t{0x77}}) {
         const auto bytes = Record(fill);
         expected.insert(expected.end(), bytes.begin(), bytes.end());
     }

@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CutCase{"Forty", std::string(30, 'a') + std::string(10, 'b'), std::string(30, 'a'), 30},
                       CutCase{"FortyCyrillic", W("Улица Героев Сталинградской битвы №12345"),
                               W("Улица Героев Сталинградской би"), 30}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testParam) { return std::string(testParam.param.name); });
 
 TEST(CountedString, InfoAndHouseFieldsAreCutAt254)
 {

@@ -76,7 +76,7 @@ struct LevelCase {
 
 void PrintTo(const LevelCase& level, std::ostream* out) { *out << level.name; }
 
-const LevelCase kLevels[] = {
+const LevelCase kLevelCases[] = {
     {"District", [](FileSet& f) -> RecordFile& { return f.DistrictFile; }, kBranchShape, 592, 2,
      "store_golden_new_district.hex"},
     {"Office", [](FileSet& f) -> RecordFile& { return f.OfficeFile; }, kBranchShape, 296, 1,
@@ -186,8 +186,8 @@ TEST_P(NewFileSet, ANewSlotOverwritesAPartialTail)
     EXPECT_EQ(RecordBytes(path, slot, level.shape.size), record);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, NewFileSet, ::testing::ValuesIn(kLevels),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryLevel, NewFileSet, ::testing::ValuesIn(kLevelCases),
+                         [](const auto& testParam) { return std::string(testParam.param.name); });
 
 TEST(AllocateSlot, TakingFromTheFreeChainCopiesTheSlotIntoTheHeader)
 {
@@ -195,7 +195,7 @@ TEST(AllocateSlot, TakingFromTheFreeChainCopiesTheSlotIntoTheHeader)
     FileSet files;
     CreateDatabase(files, dir);
     for (const char* name : {"a", "b", "c"}) {
-        AddDistrict(files, MakeBranch(name, "info"));
+        AddRecordUnder(files, Level::District, NoLink, MakeBranch(name, "info"));
     }
     RecordFile& file = files.DistrictFile;
     file.Open(TBranchRecord::kSize);
@@ -260,8 +260,8 @@ TEST(ReleaseSlot, FailingSecondWriteLosesTheSlotButKeepsTheFreeChain)
     const TempDir dir;
     FileSet files;
     CreateDatabase(files, dir);
-    const Slot kept = AddDistrict(files, MakeBranch("kept"));
-    const Slot lost = AddDistrict(files, MakeBranch("lost"));
+    const Slot kept = AddRecordUnder(files, Level::District, NoLink, MakeBranch("kept"));
+    const Slot lost = AddRecordUnder(files, Level::District, NoLink, MakeBranch("lost"));
     RecordFile& file = files.DistrictFile;
     file.Open(TBranchRecord::kSize);
     ReleaseSlot(file, kBranchShape, kept);
@@ -317,7 +317,7 @@ TEST(CreateEmptyFile, TruncatesAnExistingFile)
     const TempDir dir;
     FileSet files;
     CreateDatabase(files, dir);
-    AddDistrict(files, MakeBranch("gone"));
+    AddRecordUnder(files, Level::District, NoLink, MakeBranch("gone"));
     CreateEmptyFile(files.DistrictFile, kBranchShape, kDistrictReservedRecords);
     ExpectFileMatchesFixture(files.DistrictFile.Path(), "store_golden_new_district.hex", TBranchRecord::kSize);
 }
@@ -328,9 +328,9 @@ TEST(GoldenBytes, TwoDistrictsOneWithAnOffice)
     const TempDir dir;
     FileSet files;
     CreateDatabase(files, dir);
-    const Slot south = AddDistrict(files, MakeBranch(W("Юг"), "3"));
-    AddDistrict(files, MakeBranch(W("Север"), "12"));
-    AddBranchUnder(files.DistrictFile, south, files.OfficeFile, MakeBranch(W("ЖЭК 1"), "500"));
+    const Slot south = AddRecordUnder(files, Level::District, NoLink, MakeBranch(W("Юг"), "3"));
+    AddRecordUnder(files, Level::District, NoLink, MakeBranch(W("Север"), "12"));
+    AddRecordUnder(files, Level::Office, south, MakeBranch(W("ЖЭК 1"), "500"));
 
     ExpectFileMatchesFixture(files.DistrictFile.Path(), "store_golden_town_district.hex", TBranchRecord::kSize);
     ExpectFileMatchesFixture(files.OfficeFile.Path(), "store_golden_town_office.hex", TBranchRecord::kSize);

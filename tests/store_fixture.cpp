@@ -68,53 +68,6 @@ void CreateDatabase(FileSet& files, const TempDir& dir, const std::string& stem)
 namespace {
 
 template <class Record>
-Slot LinkNew(RecordFile& file, Slot& head, const Record& record, RecordShape shape)
-{
-    const Slot slot = AllocateSlot(file, shape);
-    file.Open(shape.size);
-    WriteRecordAt(file, slot, record);
-    InsertInOrder<Record>(file, head, slot);
-    file.Close();
-    return slot;
-}
-
-} // namespace
-
-Slot AddDistrict(FileSet& files, const TBranchRecord& record)
-{
-    RecordFile& file = files.DistrictFile;
-    file.Open(TBranchRecord::kSize);
-    TBranchRecord root = ReadRecordAt<TBranchRecord>(file, kRootSlot);
-    file.Close();
-    Slot head = root.Next();
-    const Slot slot = LinkNew(file, head, record, kDistrictShape);
-    file.Open(TBranchRecord::kSize);
-    root = ReadRecordAt<TBranchRecord>(file, kRootSlot);
-    root.SetNext(head);
-    WriteRecordAt(file, kRootSlot, root);
-    file.Close();
-    return slot;
-}
-
-namespace {
-
-template <class Record>
-Slot AddUnder(RecordFile& parentFile, Slot parentSlot, RecordFile& childFile, const Record& record, RecordShape shape)
-{
-    parentFile.Open(TBranchRecord::kSize);
-    TBranchRecord parent = ReadRecordAt<TBranchRecord>(parentFile, parentSlot);
-    parentFile.Close();
-    Slot head = parent.Child();
-    const Slot slot = LinkNew(childFile, head, record, shape);
-    parentFile.Open(TBranchRecord::kSize);
-    parent = ReadRecordAt<TBranchRecord>(parentFile, parentSlot);
-    parent.SetChild(head);
-    WriteRecordAt(parentFile, parentSlot, parent);
-    parentFile.Close();
-    return slot;
-}
-
-template <class Record>
 std::vector<std::string> Keys(RecordFile& file, Slot head)
 {
     std::vector<std::string> keys;
@@ -128,16 +81,6 @@ std::vector<std::string> Keys(RecordFile& file, Slot head)
 }
 
 } // namespace
-
-Slot AddBranchUnder(RecordFile& parentFile, Slot parentSlot, RecordFile& childFile, const TBranchRecord& record)
-{
-    return AddUnder(parentFile, parentSlot, childFile, record, kBranchShape);
-}
-
-Slot AddHouseUnder(RecordFile& streetFile, Slot streetSlot, RecordFile& houseFile, const THouseRecord& record)
-{
-    return AddUnder(streetFile, streetSlot, houseFile, record, kHouseShape);
-}
 
 std::vector<std::string> BranchKeys(RecordFile& file, Slot head) { return Keys<TBranchRecord>(file, head); }
 std::vector<std::string> HouseKeys(RecordFile& file, Slot head) { return Keys<THouseRecord>(file, head); }

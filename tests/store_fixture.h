@@ -1,6 +1,8 @@
 #pragma once
 
+#include "store/entry_commands.h"
 #include "store/file_set.h"
+#include "store/level.h"
 #include "store/records.h"
 
 #include <cstdint>
@@ -32,12 +34,6 @@ THouseRecord MakeHouse(const std::string& number, const std::string& kind = "", 
 
 // A new empty database named `stem`.db in `dir`, its four files named and closed.
 void CreateDatabase(FileSet& files, const TempDir& dir, const std::string& stem = "town");
-
-// Adds entries the way the add commands link them: allocate, write, insert, store the head.
-// Returns the new slot. The parent is given by its slot in its own file (NoLink: the root).
-Slot AddDistrict(FileSet& files, const TBranchRecord& record);
-Slot AddBranchUnder(RecordFile& parentFile, Slot parentSlot, RecordFile& childFile, const TBranchRecord& record);
-Slot AddHouseUnder(RecordFile& streetFile, Slot streetSlot, RecordFile& houseFile, const THouseRecord& record);
 
 // The keys of a chain, in chain order; opens and closes the file.
 std::vector<std::string> BranchKeys(RecordFile& file, Slot head);

@@ -15,20 +15,12 @@
 
 namespace {
 
-HeadHolder HolderFor(FileSet& files, Level level, Slot parentSlot)
-{
-    if (level == Level::District) {
-        return HeadHolder::Root(files.DistrictFile);
-    }
-    return HeadHolder::Parent(FileOf(files, static_cast<Level>(static_cast<int>(level) - 1)), parentSlot);
-}
-
 // The commit as the window runs it: read the holder, replace, write the holder back with the
 // head, close. The new key comes with the same text in every other field.
 void RunReplace(FileSet& files, Level level, Slot parentSlot, const Selected& oldKey, const std::string& newKey)
 {
     TBranchRecord holderRecord = HolderRecord(files, level, parentSlot);
-    const HeadHolder holder = HolderFor(files, level, parentSlot);
+    const HeadHolder holder = HolderOfChain(files, level, parentSlot);
     Slot head = level == Level::District ? holderRecord.Next() : holderRecord.Child();
     OpenAll(files);
     if (level == Level::House) {
@@ -70,7 +62,7 @@ const MoveCase kMoveCases[] = {
 std::string LevelName(Level level)
 {
     const char* names[] = {"District", "Office", "Street", "House"};
-    return names[static_cast<int>(level)];
+    return names[IndexOf(level)];
 }
 
 class ReplaceFailureTest : public ::testing::TestWithParam<std::tuple<Level, MoveCase>> {
@@ -90,7 +82,7 @@ TEST_P(ReplaceFailureTest, AWriteFailingAtAnyPointLosesNoSibling)
     CreateDatabase(files, dir);
     const Slot parent = MakeParentFor(files, level);
     for (const std::string& key : move.keys) {
-        AddEntry(files, level, parent, W(key));
+        AddNamedEntry(files, level, parent, W(key));
     }
     const Selected oldKey{W(move.keys[static_cast<size_t>(move.row)]), move.row};
     std::vector<std::string> siblings = Cp1251(move.keys);
@@ -128,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(EveryLevel, ReplaceFailureTest,
                          ::testing::Combine(::testing::Values(Level::District, Level::Office, Level::Street,
                                                               Level::House),
                                             ::testing::ValuesIn(kMoveCases)),
-                         [](const auto& info) { return LevelName(std::get<0>(info.param)) + std::get<1>(info.param).what; });
+                         [](const auto& testParam) { return LevelName(std::get<0>(testParam.param)) + std::get<1>(testParam.param).what; });
 
 namespace {
 
@@ -168,7 +160,7 @@ TEST_P(ReplaceSelectionTest, TheEntryAtTheSelectedRowIsReplacedOrNothingIsWritte
     const Slot parent = MakeParentFor(files, Level::Office);
     std::vector<Slot> slots;
     for (auto key = selection.keys.rbegin(); key != selection.keys.rend(); ++key) {
-        slots.insert(slots.begin(), AddEntry(files, Level::Office, parent, W(*key)));
+        slots.insert(slots.begin(), AddNamedEntry(files, Level::Office, parent, W(*key)));
     }
     const FileImages before = TakeImages(files);
 
@@ -194,16 +186,16 @@ TEST_P(ReplaceSelectionTest, TheEntryAtTheSelectedRowIsReplacedOrNothingIsWritte
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReplaceSelectionTest, ::testing::ValuesIn(kSelectionCases),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         [](const auto& testParam) { return std::string(testParam.param.what); });
 
 TEST(ReplaceInChainTest, ALoopedChainStopsWithAnErrorInsteadOfRunningOn)
 {
     TempDir dir;
     FileSet files;
     CreateDatabase(files, dir);
-    const Slot first = AddDistrict(files, MakeBranch(W("А")));
-    AddDistrict(files, MakeBranch(W("Б")));
-    const Slot last = AddDistrict(files, MakeBranch(W("В")));
+    const Slot first = AddRecordUnder(files, Level::District, NoLink, MakeBranch(W("А")));
+    AddRecordUnder(files, Level::District, NoLink, MakeBranch(W("Б")));
+    const Slot last = AddRecordUnder(files, Level::District, NoLink, MakeBranch(W("В")));
     TBranchRecord looped = ReadBranch(files.DistrictFile, last);
     looped.SetNext(first);
     files.DistrictFile.Open(TBranchRecord::kSize);

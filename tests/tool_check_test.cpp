@@ -20,13 +20,13 @@ public:
     SmallTown()
     {
         CreateDatabase(files, dir);
-        const Slot a = AddDistrict(files, MakeBranch(W("А")));
-        AddDistrict(files, MakeBranch(W("Б")));
-        const Slot office = AddBranchUnder(files.DistrictFile, a, files.OfficeFile, MakeBranch(W("Жэк")));
-        lesnaya = AddBranchUnder(files.OfficeFile, office, files.StreetFile, MakeBranch(W("Лесная")));
-        mira = AddBranchUnder(files.OfficeFile, office, files.StreetFile, MakeBranch(W("Мира")));
+        const Slot a = AddRecordUnder(files, Level::District, NoLink, MakeBranch(W("А")));
+        AddRecordUnder(files, Level::District, NoLink, MakeBranch(W("Б")));
+        const Slot office = AddRecordUnder(files, Level::Office, a, MakeBranch(W("Жэк")));
+        lesnaya = AddRecordUnder(files, Level::Street, office, MakeBranch(W("Лесная")));
+        mira = AddRecordUnder(files, Level::Street, office, MakeBranch(W("Мира")));
         for (const char* number : {"1", "2", "3"}) {
-            AddHouseUnder(files.StreetFile, lesnaya, files.HouseFile, MakeHouse(number));
+            AddRecordUnder(files, Level::House, lesnaya, MakeHouse(number));
         }
     }
 
@@ -36,7 +36,9 @@ public:
     static void SetLink(const std::string& path, int recordSize, Slot slot, int offset, Slot value)
     {
         auto bytes = ReadBytes(path);
-        record_bytes::WriteLink(std::span(bytes).subspan(static_cast<size_t>(slot) * recordSize, recordSize), offset,
+        record_bytes::WriteLink(std::span(bytes).subspan(static_cast<size_t>(slot) * static_cast<size_t>(recordSize),
+                                                          static_cast<size_t>(recordSize)),
+                                offset,
                                 value);
         WriteBytes(path, bytes);
     }
@@ -172,12 +174,12 @@ TEST(ToolCheck, EndsOnRandomBytes)
              {&files.HouseFile, kHouseShape}}};
         for (const auto& [file, shape] : levels) {
             const int records = 2 + static_cast<int>(random() % 12);
-            std::vector<std::uint8_t> bytes(static_cast<size_t>(records * shape.size + random() % 3 * 50));
+            std::vector<std::uint8_t> bytes(static_cast<size_t>(records * shape.size) + random() % 3 * 50);
             for (auto& byte : bytes) {
                 byte = static_cast<std::uint8_t>(random());
             }
             for (int slot = 0; slot < records; ++slot) {
-                const auto record = std::span(bytes).subspan(static_cast<size_t>(slot * shape.size), shape.size);
+                const auto record = std::span(bytes).subspan(static_cast<size_t>(slot * shape.size), static_cast<size_t>(shape.size));
                 record_bytes::WriteLink(record, shape.nextOffset, static_cast<Slot>(random() % 16) - 2);
                 if (shape.size == TBranchRecord::kSize) {
                     record_bytes::WriteLink(record, TBranchRecord::kChildOffset, static_cast<Slot>(random() % 16) - 2);
@@ -194,7 +196,7 @@ TEST(ToolReclaim, ReturnsTheSlotLostByAFailedAddForTheNextAdd)
 {
     SmallTown town;
     RecordFile::FailWritesAfter(1);
-    EXPECT_THROW(AddHouseUnder(town.files.StreetFile, town.lesnaya, town.files.HouseFile, MakeHouse("4")), IoError);
+    EXPECT_THROW(AddRecordUnder(town.files, Level::House, town.lesnaya, MakeHouse("4")), IoError);
     RecordFile::FailWritesAfter(-1);
     const CheckReport lost = CheckDatabase(town.Path());
     EXPECT_EQ(lost.Summary(), "districts=2 offices=1 streets=2 houses=3 free=0 lost=1 problems=0");
@@ -202,7 +204,7 @@ TEST(ToolReclaim, ReturnsTheSlotLostByAFailedAddForTheNextAdd)
     const auto headerBefore = ReadBytes(town.files.HouseFile.Path());
     const ReclaimOutcome outcome = ReclaimLostSlots(town.Path());
     ASSERT_TRUE(outcome.done);
-    EXPECT_EQ(outcome.check.levels[HouseLevel].lost, std::vector<Slot>{4});
+    EXPECT_EQ(outcome.check.levels[IndexOf(Level::House)].lost, std::vector<Slot>{4});
     const auto after = ReadBytes(town.files.HouseFile.Path());
     // Released as a delete releases: the slot holds the former header, the header points at it.
     EXPECT_TRUE(std::equal(after.begin() + 4 * THouseRecord::kSize, after.begin() + 5 * THouseRecord::kSize,
@@ -210,7 +212,7 @@ TEST(ToolReclaim, ReturnsTheSlotLostByAFailedAddForTheNextAdd)
     EXPECT_EQ(record_bytes::ReadLink(after, THouseRecord::kNextOffset), 4);
     EXPECT_EQ(CheckDatabase(town.Path()).Summary(), "districts=2 offices=1 streets=2 houses=3 free=1 lost=0 problems=0");
 
-    EXPECT_EQ(AddHouseUnder(town.files.StreetFile, town.lesnaya, town.files.HouseFile, MakeHouse("5")), 4);
+    EXPECT_EQ(AddRecordUnder(town.files, Level::House, town.lesnaya, MakeHouse("5")), 4);
     EXPECT_EQ(CheckDatabase(town.Path()).Summary(), "districts=2 offices=1 streets=2 houses=4 free=0 lost=0 problems=0");
 }
 

@@ -45,7 +45,7 @@ TEST(ToolGenerate, MakesACheckCleanTownOfExactlyTheHousesAsked)
     GenerateTown(dir.File("town.db"), 6000, 5);
     const CheckReport report = CheckDatabase(dir.File("town.db"));
     EXPECT_TRUE(report.problems.empty());
-    EXPECT_EQ(report.levels[HouseLevel].live, 6000);
+    EXPECT_EQ(report.levels[IndexOf(Level::House)].live, 6000);
     EXPECT_EQ(report.Free(), 0);
     EXPECT_EQ(report.Lost(), 0);
     // Every slot is used: the files hold nothing but the reserved records and the live ones.

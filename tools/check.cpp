@@ -1,6 +1,7 @@
 #include "tools/check.h"
 
 #include "store/chain.h"
+#include "store/level.h"
 #include "store/cp1251.h"
 #include "tools/database_files.h"
 #include "store/slots.h"
@@ -13,7 +14,7 @@ namespace {
 
 // Where a link is kept: the record holding it and which of its fields.
 struct LinkHolder {
-    int level;
+    Level level;
     Slot slot;
     const char* field;
 };
@@ -22,75 +23,79 @@ std::string Quoted(const std::string& key) { return "\"" + cp1251::ToUtf8(key) +
 
 class Checker {
 public:
-    explicit Checker(FileSet& files) : files_(files), levelFiles_(LevelFiles(files)) {}
+    explicit Checker(FileSet& files) : files_(files) {}
 
     CheckReport Run()
     {
-        for (int level = 0; level < kLevelCount; ++level) {
+        for (const Level level : kLevels) {
             MeasureFile(level);
         }
         const TBranchRecord root = ReadRecordAt<TBranchRecord>(files_.DistrictFile, kRootSlot);
-        WalkLive<TBranchRecord>(DistrictLevel, root.Next(), LinkHolder{DistrictLevel, kRootSlot, "Next"});
-        WalkFree<TBranchRecord>(DistrictLevel);
-        WalkFree<TBranchRecord>(OfficeLevel);
-        WalkFree<TBranchRecord>(StreetLevel);
-        WalkFree<THouseRecord>(HouseLevel);
-        for (int level = 0; level < kLevelCount; ++level) {
+        WalkLive<TBranchRecord>(Level::District, root.Next(), LinkHolder{Level::District, kRootSlot, "Next"});
+        for (const Level level : kLevels) {
+            WithRecordOf(level, [&]<class Record>(std::type_identity<Record>) { WalkFree<Record>(level); });
+        }
+        for (const Level level : kLevels) {
             CollectLost(level);
         }
         return std::move(report_);
     }
 
 private:
-    void Report(int level, Slot slot, std::string what)
+    void Report(Level level, Slot slot, std::string what)
     {
-        report_.problems.push_back(Problem{levelFiles_[level].file.Path(), slot, std::move(what)});
+        report_.problems.push_back(Problem{FileOf(files_, level).Path(), slot, std::move(what)});
     }
 
-    void MeasureFile(int level)
+    static Slot ReservedOf(Level level) { return InfoOf(level).shape.reservedRecords; }
+
+    void MeasureFile(Level level)
     {
-        const LevelFile& levelFile = levelFiles_[level];
-        counts_[level] = levelFile.file.Count();
-        marks_[level].assign(static_cast<size_t>(counts_[level]), 0);
+        const RecordFile& file = FileOf(files_, level);
+        const Slot count = file.Count();
+        CountOf(level) = count;
+        MarksOf(level).assign(static_cast<std::size_t>(count), 0);
         std::error_code error;
-        const auto bytes = std::filesystem::file_size(levelFile.file.Path(), error);
-        const auto tail = error ? 0 : bytes % static_cast<std::uintmax_t>(levelFile.shape.size);
+        const auto bytes = std::filesystem::file_size(file.Path(), error);
+        const auto tail = error ? 0 : bytes % static_cast<std::uintmax_t>(InfoOf(level).shape.size);
         if (tail != 0) {
-            Report(level, counts_[level],
-                   "partial record of " + std::to_string(tail) + " bytes at the end of the file");
+            Report(level, count, "partial record of " + std::to_string(tail) + " bytes at the end of the file");
         }
-        if (counts_[level] < levelFile.reservedRecords) {
-            Report(level, counts_[level], "reserved record missing: the file holds " +
-                                              std::to_string(counts_[level]) + " whole records");
+        if (count < ReservedOf(level)) {
+            Report(level, count, "reserved record missing: the file holds " + std::to_string(count) + " whole records");
         }
     }
+
+    Slot& CountOf(Level level) { return counts_[IndexOf(level)]; }
+    std::vector<std::int32_t>& MarksOf(Level level) { return marks_[IndexOf(level)]; }
+    LevelTally& TallyOf(Level level) { return report_.levels[IndexOf(level)]; }
 
     // Marks `slot` as on chain `chain` when the link from `holder` may be followed. Live chains
     // have positive numbers, free chains negative ones, 0 is on no chain yet.
-    bool Enter(int level, Slot slot, const LinkHolder& holder, int chain)
+    bool Enter(Level level, Slot slot, const LinkHolder& holder, int chain)
     {
-        const LevelFile& target = levelFiles_[level];
-        const bool usable = slot >= target.reservedRecords && slot < counts_[level];
-        if (usable && marks_[level][static_cast<size_t>(slot)] == 0) {
-            marks_[level][static_cast<size_t>(slot)] = chain;
+        const Slot count = CountOf(level);
+        const bool usable = slot >= ReservedOf(level) && slot < count;
+        if (usable && MarksOf(level)[static_cast<std::size_t>(slot)] == 0) {
+            MarksOf(level)[static_cast<std::size_t>(slot)] = chain;
             return true;
         }
         const std::string link = std::string(holder.field) + " " + std::to_string(slot);
-        const std::string where = level == holder.level ? "" : " of \"" + target.file.Path() + "\"";
+        const std::string where = level == holder.level ? "" : " of \"" + FileOf(files_, level).Path() + "\"";
         if (slot < 0) {
             Report(holder.level, holder.slot, link + " is a negative link");
             return false;
         }
-        if (slot < target.reservedRecords) {
+        if (slot < ReservedOf(level)) {
             Report(holder.level, holder.slot, link + " points at reserved record " + std::to_string(slot) + where);
             return false;
         }
-        if (slot >= counts_[level]) {
+        if (slot >= count) {
             Report(holder.level, holder.slot,
-                   link + " points past the end" + where + " (" + std::to_string(counts_[level]) + " whole records)");
+                   link + " points past the end" + where + " (" + std::to_string(count) + " whole records)");
             return false;
         }
-        const std::int32_t mark = marks_[level][static_cast<size_t>(slot)];
+        const std::int32_t mark = MarksOf(level)[static_cast<std::size_t>(slot)];
         if (mark == chain) {
             Report(holder.level, holder.slot, link + " leads back to a record of the same chain: the chain loops");
         } else {
@@ -102,14 +107,14 @@ private:
     }
 
     template <class Record>
-    void WalkLive(int level, Slot head, LinkHolder holder)
+    void WalkLive(Level level, Slot head, LinkHolder holder)
     {
         const int chain = ++liveChains_;
         std::string previousKey;
         bool first = true;
         for (Slot slot = head; slot != NoLink && Enter(level, slot, holder, chain);) {
-            const Record record = ReadRecordAt<Record>(levelFiles_[level].file, slot);
-            ++report_.levels[level].live;
+            const Record record = ReadRecordAt<Record>(FileOf(files_, level), slot);
+            ++TallyOf(level).live;
             const std::string key = record.Key();
             if (!first && CompareKeys(previousKey, key) > 0) {
                 Report(level, slot, "key " + Quoted(key) + " follows " + Quoted(previousKey) +
@@ -119,10 +124,11 @@ private:
             if constexpr (std::is_same_v<Record, TBranchRecord>) {
                 const Slot child = record.Child();
                 const LinkHolder childHolder{level, slot, "Child"};
-                if (child != NoLink && level + 1 == HouseLevel) {
-                    WalkLive<THouseRecord>(level + 1, child, childHolder);
-                } else if (child != NoLink) {
-                    WalkLive<TBranchRecord>(level + 1, child, childHolder);
+                if (child != NoLink) {
+                    const Level below = ChildLevel(level);
+                    WithRecordOf(below, [&]<class Child>(std::type_identity<Child>) {
+                        WalkLive<Child>(below, child, childHolder);
+                    });
                 }
             }
             previousKey = key;
@@ -132,34 +138,33 @@ private:
     }
 
     template <class Record>
-    void WalkFree(int level)
+    void WalkFree(Level level)
     {
-        if (counts_[level] < 1) {
+        if (CountOf(level) < 1) {
             return;
         }
-        const int chain = -(level + 1);
-        RecordFile& file = levelFiles_[level].file;
+        const int chain = -static_cast<int>(IndexOf(level) + 1);
+        RecordFile& file = FileOf(files_, level);
         LinkHolder holder{level, kHeaderSlot, "Next"};
         for (Slot slot = ReadRecordAt<Record>(file, kHeaderSlot).Next();
              slot != NoLink && Enter(level, slot, holder, chain);) {
-            ++report_.levels[level].free;
+            ++TallyOf(level).free;
             holder = LinkHolder{level, slot, "Next"};
             slot = ReadRecordAt<Record>(file, slot).Next();
         }
     }
 
-    void CollectLost(int level)
+    void CollectLost(Level level)
     {
-        const auto& marks = marks_[level];
-        for (Slot slot = levelFiles_[level].reservedRecords; slot < counts_[level]; ++slot) {
-            if (marks[static_cast<size_t>(slot)] == 0) {
-                report_.levels[level].lost.push_back(slot);
+        const auto& marks = MarksOf(level);
+        for (Slot slot = ReservedOf(level); slot < CountOf(level); ++slot) {
+            if (marks[static_cast<std::size_t>(slot)] == 0) {
+                TallyOf(level).lost.push_back(slot);
             }
         }
     }
 
     FileSet& files_;
-    std::array<LevelFile, kLevelCount> levelFiles_;
     std::array<Slot, kLevelCount> counts_{};
     std::array<std::vector<std::int32_t>, kLevelCount> marks_;
     int liveChains_ = 0;
@@ -189,8 +194,8 @@ long CheckReport::Lost() const
 std::string CheckReport::Summary() const
 {
     std::string line;
-    for (int level = 0; level < kLevelCount; ++level) {
-        line += std::string(LevelPlural(level)) + "=" + std::to_string(levels[level].live) + " ";
+    for (const Level level : kLevels) {
+        line += std::string(InfoOf(level).plural) + "=" + std::to_string(levels[IndexOf(level)].live) + " ";
     }
     return line + "free=" + std::to_string(Free()) + " lost=" + std::to_string(Lost()) +
            " problems=" + std::to_string(problems.size());

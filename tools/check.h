@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/levels.h"
+#include "store/level.h"
 #include "store/slot.h"
 
 #include <array>

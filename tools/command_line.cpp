@@ -53,8 +53,9 @@ int RunReclaim(const CommandArgs& args, const ToolStreams& streams)
         streams.err << "housing-tool reclaim: the database has problems besides lost slots; nothing was changed\n";
         return ExitProblems;
     }
-    for (int level = 0; level < kLevelCount; ++level) {
-        streams.out << LevelPlural(level) << ": " << outcome.check.levels[level].lost.size() << " slots reclaimed\n";
+    for (const Level level : kLevels) {
+        streams.out << InfoOf(level).plural << ": " << outcome.check.levels[IndexOf(level)].lost.size()
+                    << " slots reclaimed\n";
     }
     return ExitOk;
 }

@@ -1,32 +1,32 @@
 #include "store/cp1251.h"
 #include "tools/csv.h"
 #include "tools/export_writers.h"
-#include "tools/levels.h"
+#include "store/level.h"
 #include "tools/town_format.h"
 
 CsvExportWriter::CsvExportWriter(std::ostream& out) : out_(out) { out_ << kCsvHeader << "\r\n"; }
 
-void CsvExportWriter::EnterBranch(int level, const TBranchRecord& record, bool hasChildren)
+void CsvExportWriter::EnterBranch(Level level, const TBranchRecord& record, bool hasChildren)
 {
-    names_[level] = CsvField(cp1251::ToUtf8(record.Name()));
-    infos_[level] = CsvField(cp1251::ToUtf8(record.Info()));
+    names_[IndexOf(level)] = CsvField(cp1251::ToUtf8(record.Name()));
+    infos_[IndexOf(level)] = CsvField(cp1251::ToUtf8(record.Info()));
     if (!hasChildren) {
         WriteRow(level, nullptr);
     }
 }
 
-void CsvExportWriter::LeaveBranch(int) {}
+void CsvExportWriter::LeaveBranch(Level) {}
 
-void CsvExportWriter::House(const THouseRecord& record) { WriteRow(HouseLevel, &record); }
+void CsvExportWriter::House(const THouseRecord& record) { WriteRow(Level::House, &record); }
 
-void CsvExportWriter::WriteRow(int level, const THouseRecord* house)
+void CsvExportWriter::WriteRow(Level level, const THouseRecord* house)
 {
-    row_ = LevelSingular(level);
-    for (int branch = DistrictLevel; branch < HouseLevel; ++branch) {
+    row_ = InfoOf(level).singular;
+    for (std::size_t branch = 0; branch < names_.size(); ++branch) {
         row_ += ',';
-        row_ += branch <= level ? names_[branch] : std::string();
+        row_ += branch <= IndexOf(level) ? names_[branch] : std::string();
         row_ += ',';
-        row_ += branch <= level ? infos_[branch] : std::string();
+        row_ += branch <= IndexOf(level) ? infos_[branch] : std::string();
     }
     for (int field = 0; field < THouseRecord::kFieldCount; ++field) {
         row_ += ',';

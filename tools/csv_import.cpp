@@ -1,5 +1,5 @@
 #include "tools/csv.h"
-#include "tools/levels.h"
+#include "store/level.h"
 #include "tools/stored_text.h"
 #include "tools/tool_error.h"
 #include "tools/town_format.h"
@@ -22,7 +22,7 @@ std::vector<std::string> HeaderColumns()
 
 // The first column of each level's fields: district 1 and 2, office 3 and 4, street 5 and 6,
 // house 7 to 11.
-int FirstColumnOf(int level) { return 1 + 2 * level; }
+int FirstColumnOf(Level level) { return 1 + 2 * static_cast<int>(IndexOf(level)); }
 
 // The entry a row continues: the last one of the list when its name and info are the row's
 // and no entry above it was started by this row; otherwise a new one.
@@ -46,12 +46,12 @@ public:
                             std::to_string(columns.size()));
         }
         const auto level = std::find_if(kLevels.begin(), kLevels.end(),
-                                        [&](int l) { return fields[0] == LevelSingular(l); });
+                                        [&](Level l) { return fields[0] == InfoOf(l).singular; });
         if (level == kLevels.end()) {
             throw ToolError(where_ + ": level \"" + fields[0] + "\" is none of district, office, street, house");
         }
         level_ = *level;
-        const int firstBelow = level_ == HouseLevel ? kCsvColumns : FirstColumnOf(level_ + 1);
+        const int firstBelow = HasChildren(level_) ? FirstColumnOf(ChildLevel(level_)) : kCsvColumns;
         for (int column = firstBelow; column < kCsvColumns; ++column) {
             if (!fields[static_cast<size_t>(column)].empty()) {
                 throw ToolError(where_ + ": column " + columns[static_cast<size_t>(column)] + " must be empty in a " +
@@ -60,7 +60,7 @@ public:
         }
     }
 
-    int Level() const { return level_; }
+    Level LevelOfRow() const { return level_; }
 
     std::string Text(int column, int capacity) const
     {
@@ -68,37 +68,35 @@ public:
                           where_ + ", column " + columns_[static_cast<size_t>(column)]);
     }
 
-    std::string Name(int level) const { return Text(FirstColumnOf(level), TBranchRecord::kNameCapacity); }
-    std::string Info(int level) const { return Text(FirstColumnOf(level) + 1, TBranchRecord::kInfoCapacity); }
+    std::string Name(Level level) const { return Text(FirstColumnOf(level), TBranchRecord::kNameCapacity); }
+    std::string Info(Level level) const { return Text(FirstColumnOf(level) + 1, TBranchRecord::kInfoCapacity); }
 
 private:
-    static constexpr std::array<int, kLevelCount> kLevels{DistrictLevel, OfficeLevel, StreetLevel, HouseLevel};
-
     const std::vector<std::string>& fields_;
     std::string where_;
     const std::vector<std::string>& columns_;
-    int level_ = DistrictLevel;
+    Level level_ = Level::District;
 };
 
 void AddRow(Town& town, const RowReader& row)
 {
     bool startedNew = false;
     DistrictEntry& district =
-        Continue(town.districts, row.Name(DistrictLevel), row.Info(DistrictLevel), startedNew);
-    if (row.Level() == DistrictLevel) {
+        Continue(town.districts, row.Name(Level::District), row.Info(Level::District), startedNew);
+    if (row.LevelOfRow() == Level::District) {
         return;
     }
-    OfficeEntry& office = Continue(district.children, row.Name(OfficeLevel), row.Info(OfficeLevel), startedNew);
-    if (row.Level() == OfficeLevel) {
+    OfficeEntry& office = Continue(district.children, row.Name(Level::Office), row.Info(Level::Office), startedNew);
+    if (row.LevelOfRow() == Level::Office) {
         return;
     }
-    StreetEntry& street = Continue(office.children, row.Name(StreetLevel), row.Info(StreetLevel), startedNew);
-    if (row.Level() == StreetLevel) {
+    StreetEntry& street = Continue(office.children, row.Name(Level::Street), row.Info(Level::Street), startedNew);
+    if (row.LevelOfRow() == Level::Street) {
         return;
     }
     HouseEntry house;
     for (int field = 0; field < THouseRecord::kFieldCount; ++field) {
-        house.fields[field] = row.Text(FirstColumnOf(HouseLevel) + field, THouseRecord::kFieldCapacity);
+        house.fields[static_cast<std::size_t>(field)] = row.Text(FirstColumnOf(Level::House) + field, THouseRecord::kFieldCapacity);
     }
     street.children.push_back(std::move(house));
 }

@@ -1,7 +1,7 @@
 #include "tools/database_files.h"
 
 #include "store/io_error.h"
-#include "tools/levels.h"
+#include "store/level.h"
 #include "store/slots.h"
 #include "tools/tool_error.h"
 
@@ -41,11 +41,12 @@ void OpenDatabase(const std::string& path, FileSet& files)
         }
     }
     files.AssignNames(names);
-    for (const LevelFile& level : LevelFiles(files)) {
+    for (const Level level : kLevels) {
+        RecordFile& file = FileOf(files, level);
         try {
-            level.file.Open(level.shape.size);
+            file.Open(InfoOf(level).shape.size);
         } catch (const IoError& error) {
-            throw ToolError("cannot open \"" + level.file.Path() + "\": " + error.what());
+            throw ToolError("cannot open \"" + file.Path() + "\": " + error.what());
         }
     }
     if (files.DistrictFile.Count() < kDistrictReservedRecords) {
@@ -69,15 +70,16 @@ void NameNewDatabase(const std::string& path, FileSet& files)
 
 void RemoveNewDatabase(FileSet& files)
 {
-    for (const LevelFile& level : LevelFiles(files)) {
-        if (level.file.IsOpen()) {
+    for (const Level level : kLevels) {
+        RecordFile& file = FileOf(files, level);
+        if (file.IsOpen()) {
             try {
-                level.file.Close();
+                file.Close();
             } catch (const IoError&) {
                 // The file goes anyway; a failed close of a file being removed loses nothing.
             }
         }
         std::error_code ignored;
-        std::filesystem::remove(level.file.Path(), ignored);
+        std::filesystem::remove(file.Path(), ignored);
     }
 }

@@ -2,7 +2,7 @@
 
 #include "tools/database_files.h"
 #include "tools/export_writers.h"
-#include "tools/levels.h"
+#include "store/level.h"
 #include "tools/tool_error.h"
 
 #include <filesystem>
@@ -38,8 +38,9 @@ void ExportDatabaseToFile(const std::string& path, ExportFormat format, const st
     FileSet files;
     OpenDatabase(path, files);
     const std::string partial = outputPath + ".partial";
-    for (const LevelFile& level : LevelFiles(files)) {
-        if (SameFile(level.file.Path(), outputPath) || SameFile(level.file.Path(), partial)) {
+    for (const Level level : kLevels) {
+        const std::string& databaseFile = FileOf(files, level).Path();
+        if (SameFile(databaseFile, outputPath) || SameFile(databaseFile, partial)) {
             throw ToolError("the output file \"" + outputPath + "\" would overwrite a file of the database itself");
         }
     }

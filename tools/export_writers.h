@@ -11,16 +11,16 @@
 class CsvExportWriter : public TownVisitor {
 public:
     explicit CsvExportWriter(std::ostream& out);
-    void EnterBranch(int level, const TBranchRecord& record, bool hasChildren) override;
-    void LeaveBranch(int level) override;
+    void EnterBranch(Level level, const TBranchRecord& record, bool hasChildren) override;
+    void LeaveBranch(Level level) override;
     void House(const THouseRecord& record) override;
 
 private:
-    void WriteRow(int level, const THouseRecord* house);
+    void WriteRow(Level level, const THouseRecord* house);
 
     std::ostream& out_;
-    std::array<std::string, 3> names_;
-    std::array<std::string, 3> infos_;
+    std::array<std::string, kLevelCount - 1> names_;
+    std::array<std::string, kLevelCount - 1> infos_;
     std::string row_;
 };
 
@@ -29,15 +29,15 @@ private:
 class JsonExportWriter : public TownVisitor {
 public:
     explicit JsonExportWriter(std::ostream& out);
-    void EnterBranch(int level, const TBranchRecord& record, bool hasChildren) override;
-    void LeaveBranch(int level) override;
+    void EnterBranch(Level level, const TBranchRecord& record, bool hasChildren) override;
+    void LeaveBranch(Level level) override;
     void House(const THouseRecord& record) override;
     void Finish();
 
 private:
-    void BeginItem(int level);
+    void BeginItem(Level level);
 
     std::ostream& out_;
-    std::array<bool, 4> firstItem_{true, true, true, true};
+    std::array<bool, kLevelCount> firstItem_{true, true, true, true};
     std::string text_;
 };

@@ -1,21 +1,21 @@
 #include "store/cp1251.h"
 #include "tools/export_writers.h"
 #include "tools/json_text.h"
-#include "tools/levels.h"
+#include "store/level.h"
 #include "tools/town_format.h"
 
 JsonExportWriter::JsonExportWriter(std::ostream& out) : out_(out) { out_ << "{\"districts\":["; }
 
-void JsonExportWriter::BeginItem(int level)
+void JsonExportWriter::BeginItem(Level level)
 {
     text_.clear();
-    if (!firstItem_[level]) {
+    if (!firstItem_[IndexOf(level)]) {
         text_ += ',';
     }
-    firstItem_[level] = false;
+    firstItem_[IndexOf(level)] = false;
 }
 
-void JsonExportWriter::EnterBranch(int level, const TBranchRecord& record, bool)
+void JsonExportWriter::EnterBranch(Level level, const TBranchRecord& record, bool)
 {
     BeginItem(level);
     text_ += "{\"name\":";
@@ -23,17 +23,17 @@ void JsonExportWriter::EnterBranch(int level, const TBranchRecord& record, bool)
     text_ += ",\"info\":";
     AppendJsonString(text_, cp1251::ToUtf8(record.Info()));
     text_ += ",\"";
-    text_ += LevelPlural(level + 1);
+    text_ += InfoOf(ChildLevel(level)).plural;
     text_ += "\":[";
     out_ << text_;
-    firstItem_[level + 1] = true;
+    firstItem_[IndexOf(ChildLevel(level))] = true;
 }
 
-void JsonExportWriter::LeaveBranch(int) { out_ << "]}"; }
+void JsonExportWriter::LeaveBranch(Level) { out_ << "]}"; }
 
 void JsonExportWriter::House(const THouseRecord& record)
 {
-    BeginItem(HouseLevel);
+    BeginItem(Level::House);
     for (int field = 0; field < THouseRecord::kFieldCount; ++field) {
         text_ += field == 0 ? "{\"" : ",\"";
         text_ += HouseFieldName(field);

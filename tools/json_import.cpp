@@ -1,4 +1,4 @@
-#include "tools/levels.h"
+#include "store/level.h"
 #include "tools/stored_text.h"
 #include "tools/tool_error.h"
 #include "tools/town_format.h"
@@ -56,32 +56,32 @@ QJsonArray ListField(const QJsonObject& object, const char* key, const std::stri
 }
 
 template <class Entry>
-std::vector<Entry> ParseList(const QJsonObject& object, int level, const std::string& where);
+std::vector<Entry> ParseList(const QJsonObject& object, Level level, const std::string& where);
 
 template <class Entry>
-Entry ParseEntry(const QJsonValue& value, int level, const std::string& where)
+Entry ParseEntry(const QJsonValue& value, Level level, const std::string& where)
 {
     const QJsonObject object = RequireObject(value, where);
     Entry entry;
     if constexpr (std::is_same_v<Entry, HouseEntry>) {
         RefuseUnknownKeys(object, {"number", "kind", "year", "flats", "floors"}, where);
         for (int field = 0; field < THouseRecord::kFieldCount; ++field) {
-            entry.fields[field] = TextField(object, HouseFieldName(field), THouseRecord::kFieldCapacity, where);
+            entry.fields[static_cast<std::size_t>(field)] = TextField(object, HouseFieldName(field), THouseRecord::kFieldCapacity, where);
         }
     } else {
-        RefuseUnknownKeys(object, {"name", "info", LevelPlural(level + 1)}, where);
+        RefuseUnknownKeys(object, {"name", "info", InfoOf(ChildLevel(level)).plural}, where);
         entry.name = TextField(object, "name", TBranchRecord::kNameCapacity, where);
         entry.info = TextField(object, "info", TBranchRecord::kInfoCapacity, where);
-        entry.children = ParseList<typename Entry::ChildEntry>(object, level + 1, where);
+        entry.children = ParseList<typename Entry::ChildEntry>(object, ChildLevel(level), where);
     }
     return entry;
 }
 
 // The list of `level` entries that `object` holds under the level's plural name.
 template <class Entry>
-std::vector<Entry> ParseList(const QJsonObject& object, int level, const std::string& where)
+std::vector<Entry> ParseList(const QJsonObject& object, Level level, const std::string& where)
 {
-    const char* key = LevelPlural(level);
+    const char* key = InfoOf(level).plural;
     const std::string listPath = (where.empty() ? std::string() : where + ".") + key;
     const QJsonArray list = ListField(object, key, where.empty() ? std::string("(top)") : where);
     std::vector<Entry> entries;
@@ -114,5 +114,5 @@ Town ParseJsonTown(std::string_view utf8)
     }
     const QJsonObject top = document.object();
     RefuseUnknownKeys(top, {"districts"}, "(top)");
-    return Town{ParseList<DistrictEntry>(top, DistrictLevel, std::string())};
+    return Town{ParseList<DistrictEntry>(top, Level::District, std::string())};
 }

@@ -1,6 +1,7 @@
 #include "tools/reclaim.h"
 
 #include "tools/database_files.h"
+#include "store/level.h"
 #include "store/slots.h"
 
 ReclaimOutcome ReclaimLostSlots(const std::string& path)
@@ -11,10 +12,9 @@ ReclaimOutcome ReclaimLostSlots(const std::string& path)
     }
     FileSet files;
     OpenDatabase(path, files);
-    const auto levelFiles = LevelFiles(files);
-    for (int level = 0; level < kLevelCount; ++level) {
-        for (const Slot slot : outcome.check.levels[level].lost) {
-            ReleaseSlot(levelFiles[level].file, levelFiles[level].shape, slot);
+    for (const Level level : kLevels) {
+        for (const Slot slot : outcome.check.levels[IndexOf(level)].lost) {
+            ReleaseSlot(FileOf(files, level), InfoOf(level).shape, slot);
         }
     }
     outcome.done = true;

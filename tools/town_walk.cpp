@@ -1,22 +1,22 @@
 #include "tools/town_walk.h"
 
 #include "store/chain.h"
-#include "tools/levels.h"
+#include "store/level.h"
 #include "store/slots.h"
 
 namespace {
 
-void WalkBranches(FileSet& files, int level, Slot head, TownVisitor& visitor)
+void WalkBranches(FileSet& files, Level level, Slot head, TownVisitor& visitor)
 {
-    RecordFile& file = LevelFiles(files)[level].file;
-    WalkChain<TBranchRecord>(file, head, [&](Slot, const TBranchRecord& record) {
+    WalkChain<TBranchRecord>(FileOf(files, level), head, [&](Slot, const TBranchRecord& record) {
         const Slot child = record.Child();
+        const Level below = ChildLevel(level);
         visitor.EnterBranch(level, record, child != NoLink);
-        if (child != NoLink && level + 1 == HouseLevel) {
-            WalkChain<THouseRecord>(files.HouseFile, child,
+        if (child != NoLink && !HasChildren(below)) {
+            WalkChain<THouseRecord>(FileOf(files, below), child,
                                     [&](Slot, const THouseRecord& house) { visitor.House(house); });
         } else if (child != NoLink) {
-            WalkBranches(files, level + 1, child, visitor);
+            WalkBranches(files, below, child, visitor);
         }
         visitor.LeaveBranch(level);
     });
@@ -27,5 +27,5 @@ void WalkBranches(FileSet& files, int level, Slot head, TownVisitor& visitor)
 void WalkTown(FileSet& files, TownVisitor& visitor)
 {
     const TBranchRecord root = ReadRecordAt<TBranchRecord>(files.DistrictFile, kRootSlot);
-    WalkBranches(files, DistrictLevel, root.Next(), visitor);
+    WalkBranches(files, Level::District, root.Next(), visitor);
 }

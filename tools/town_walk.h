@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/file_set.h"
+#include "store/level.h"
 #include "store/records.h"
 
 // Receives the entries of a database in walk order: each district, then its offices, each
@@ -9,8 +10,8 @@ class TownVisitor {
 public:
     virtual ~TownVisitor() = default;
     // A district, office or street; `hasChildren` tells whether entries of the next level follow.
-    virtual void EnterBranch(int level, const TBranchRecord& record, bool hasChildren) = 0;
-    virtual void LeaveBranch(int level) = 0;
+    virtual void EnterBranch(Level level, const TBranchRecord& record, bool hasChildren) = 0;
+    virtual void LeaveBranch(Level level) = 0;
     virtual void House(const THouseRecord& record) = 0;
 };
 

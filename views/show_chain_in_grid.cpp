@@ -17,13 +17,13 @@ struct GridLayout {
 
 const GridLayout& LayoutOf(Level level)
 {
-    static const std::array<GridLayout, 4> layouts = {
+    static const std::array<GridLayout, kLevelCount> layouts = {
         GridLayout{280, {"Название района", "к-во микрорайонов"}},
         GridLayout{280, {"Название жэка", "Годовой бютжет"}},
         GridLayout{280, {"Название улици", "Длина улици"}},
         GridLayout{110, {"Номер дома", "Вид постройки", "Год постройки", "Количество квартир", "Количество этажей"}},
     };
-    return layouts[static_cast<size_t>(level)];
+    return layouts[IndexOf(level)];
 }
 
 template <class Record>
@@ -46,9 +46,5 @@ void ShowChainInGrid(RecordFile& file, Slot head, StringGrid* grid, Level level)
     if (head == NoLink) {
         return;
     }
-    if (level == Level::House) {
-        AppendRows<THouseRecord>(file, head, grid);
-    } else {
-        AppendRows<TBranchRecord>(file, head, grid);
-    }
+    WithRecordOf(level, [&]<class Record>(std::type_identity<Record>) { AppendRows<Record>(file, head, grid); });
 }

@@ -21,9 +21,5 @@ void ShowChainInList(RecordFile& file, Slot head, ListBox* list, Level level)
     if (head == NoLink) {
         return;
     }
-    if (level == Level::House) {
-        FillList<THouseRecord>(file, head, list);
-    } else {
-        FillList<TBranchRecord>(file, head, list);
-    }
+    WithRecordOf(level, [&]<class Record>(std::type_identity<Record>) { FillList<Record>(file, head, list); });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/level.h"
+#include "store/level.h"
 #include "store/record_file.h"
 
 class ListBox;
