@@ -159,6 +159,9 @@ void GridCells::Set(std::size_t column, std::size_t row, std::string_view text)
     std::string rowBytes(layout.size, '\0');
     Encode(texts, layout.shape, rowBytes.data());
     Forget(span);
+    // Empty while a new chunk is sought, so that a failed allocation leaves no row pointing at
+    // bytes given back.
+    span = Span{};
     span = Reserve(layout.size, layout.shape);
     std::memcpy(RowBytes(span), rowBytes.data(), rowBytes.size());
     CompactIfWasteful();
