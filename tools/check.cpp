@@ -2,7 +2,7 @@
 
 #include "store/chain.h"
 #include "store/level.h"
-#include "store/cp1251.h"
+#include "store/quoted_text.h"
 #include "tools/database_files.h"
 #include "store/slots.h"
 
@@ -19,11 +19,9 @@ struct LinkHolder {
     const char* field;
 };
 
-std::string Quoted(const std::string& key) { return "\"" + cp1251::ToUtf8(key) + "\""; }
-
 class Checker {
 public:
-    explicit Checker(FileSet& files) : files_(files) {}
+    Checker(FileSet& files, const ProgressReport& progress) : files_(files), progress_(progress) {}
 
     CheckReport Run()
     {
@@ -66,6 +64,18 @@ private:
         }
     }
 
+    void Tick()
+    {
+        constexpr long kProgressEvery = 1L << 14;
+        if (++entered_ % kProgressEvery == 0 && progress_) {
+            long total = 0;
+            for (const Level level : kLevels) {
+                total += CountOf(level) - ReservedOf(level);
+            }
+            progress_(entered_, total);
+        }
+    }
+
     Slot& CountOf(Level level) { return counts_[IndexOf(level)]; }
     std::vector<std::int32_t>& MarksOf(Level level) { return marks_[IndexOf(level)]; }
     LevelTally& TallyOf(Level level) { return report_.levels[IndexOf(level)]; }
@@ -78,6 +88,7 @@ private:
         const bool usable = slot >= ReservedOf(level) && slot < count;
         if (usable && MarksOf(level)[static_cast<std::size_t>(slot)] == 0) {
             MarksOf(level)[static_cast<std::size_t>(slot)] = chain;
+            Tick();
             return true;
         }
         const std::string link = std::string(holder.field) + " " + std::to_string(slot);
@@ -117,7 +128,7 @@ private:
             ++TallyOf(level).live;
             const std::string key = record.Key();
             if (!first && CompareKeys(previousKey, key) > 0) {
-                Report(level, slot, "key " + Quoted(key) + " follows " + Quoted(previousKey) +
+                Report(level, slot, "key " + QuotedName(key) + " follows " + QuotedName(previousKey) +
                                         ": the chain is not in ascending order");
             }
             first = false;
@@ -169,6 +180,8 @@ private:
     std::array<std::vector<std::int32_t>, kLevelCount> marks_;
     int liveChains_ = 0;
     CheckReport report_;
+    const ProgressReport& progress_;
+    long entered_ = 0;
 };
 
 } // namespace
@@ -201,11 +214,11 @@ std::string CheckReport::Summary() const
            " problems=" + std::to_string(problems.size());
 }
 
-CheckReport CheckDatabase(const std::string& path)
+CheckReport CheckDatabase(const std::string& path, const ProgressReport& progress)
 {
     FileSet files;
     OpenDatabase(path, files);
-    return Checker(files).Run();
+    return Checker(files, progress).Run();
 }
 
 void WriteCheckReport(const CheckReport& report, std::ostream& out)
