@@ -1,5 +1,6 @@
 #include "store/cp1251.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -128,6 +129,10 @@ std::string ToUtf8(std::string_view bytes)
 
 std::optional<std::string> FromUtf8(std::string_view utf8)
 {
+    // Plain ASCII, as most numbers and years are, stands for itself.
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return std::string(utf8);
+    }
     std::string out;
     out.reserve(utf8.size());
     bool whole = true;

@@ -6,12 +6,13 @@
 
 std::string StoredText(std::string_view utf8, int capacity, const std::string& where)
 {
-    if (const auto invalid = cp1251::InvalidUtf8At(utf8)) {
-        throw ToolError(where + ": " + QuotedText(utf8) + " is not valid UTF-8 at byte " + std::to_string(*invalid + 1) +
-                        " (a broken sequence, an overlong form or an encoded surrogate)");
-    }
     auto bytes = cp1251::FromUtf8(utf8);
     if (!bytes) {
+        if (const auto invalid = cp1251::InvalidUtf8At(utf8)) {
+            throw ToolError(where + ": " + QuotedText(utf8) + " is not valid UTF-8 at byte " +
+                            std::to_string(*invalid + 1) +
+                            " (a broken sequence, an overlong form or an encoded surrogate)");
+        }
         throw ToolError(where + ": " + QuotedText(utf8) + " holds a character that Windows-1251 cannot hold");
     }
     if (bytes->size() > static_cast<size_t>(capacity)) {
