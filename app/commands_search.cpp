@@ -1,6 +1,7 @@
 #include "app/form1.h"
 
 #include "store/chain.h"
+#include "store/level.h"
 #include "views/search_headings.h"
 #include "store/slots.h"
 #include "platform/text_boundary.h"
@@ -66,6 +67,9 @@ void TForm1::Button5Click()
     const std::string officeName = TextOf(Edit9);
     const std::string streetName = TextOf(Edit10);
     const std::string houseNumber = TextOf(Edit11);
+    // Every record is met at most once: chains joined in a damaged file stop the search.
+    std::array<VisitedSlots, kLevelCount> visited;
+    const auto seen = [&visited](Level level) -> VisitedSlots& { return visited[IndexOf(level)]; };
 
     WalkChain<TBranchRecord>(Files.DistrictFile, root.Next(), [&](Slot, const TBranchRecord& district) {
         if (!Meets(districtName, district.Name())) {
@@ -83,8 +87,8 @@ void TForm1::Button5Click()
                     if (Meets(houseNumber, house.Get(THouseRecord::Number))) {
                         AppendResultRow(StringGrid2, RadioGroup1->ItemIndex(), {district, office, street, house});
                     }
-                });
-            });
-        });
-    });
+                }, seen(Level::House));
+            }, seen(Level::Street));
+        }, seen(Level::Office));
+    }, seen(Level::District));
 }

@@ -4,9 +4,11 @@
 #include "store/key_order.h"
 #include "store/record_file.h"
 #include "store/records.h"
+#include "store/slot_pages.h"
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 // Sorted sibling chains: records of one file linked through Next in ascending key order.
 // Every routine here works on either record type; the district, office and street chains use
@@ -28,30 +30,46 @@ void WriteRecordAt(RecordFile& file, Slot slot, const Record& record)
     file.Write(record.bytes);
 }
 
-// Guards a walk along the links of one file: a walk that takes more steps than the file has
-// records has met a loop in a damaged file, and stops with an error naming the file.
+// Guards the walks along the links of one file: a walk that meets a record it, or another
+// walk sharing its marks, has met already has found a loop or two chains joined in a damaged
+// file, and stops with an error naming the file. So a damaged file costs at most one read per
+// record, and a walk never needs the file's size.
 class ChainWalk {
 public:
-    explicit ChainWalk(const RecordFile& file) : file_(file) {}
-    void Step();
+    // A walk of its own.
+    explicit ChainWalk(const RecordFile& file) : file_(file), visited_(own_) {}
+    // One of the walks of a command that must meet every record at most once.
+    ChainWalk(const RecordFile& file, VisitedSlots& shared) : file_(file), visited_(shared) {}
+    ChainWalk(const ChainWalk&) = delete;
+    ChainWalk& operator=(const ChainWalk&) = delete;
+
+    // Before reading the record at `slot`.
+    void Step(Slot slot);
 
 private:
     const RecordFile& file_;
-    long bound_ = -1;
-    long steps_ = 0;
+    VisitedSlots own_;
+    VisitedSlots& visited_;
 };
 
 // Calls visit(slot, record) for every record of the chain from `head`, in chain order.
 template <class Record, class Visit>
-void WalkChain(RecordFile& file, Slot head, Visit&& visit)
+void WalkChain(RecordFile& file, Slot head, Visit&& visit, VisitedSlots& visited)
 {
-    ChainWalk walk(file);
+    ChainWalk walk(file, visited);
     for (Slot slot = head; slot != NoLink;) {
-        walk.Step();
+        walk.Step(slot);
         const Record record = ReadRecordAt<Record>(file, slot);
         visit(slot, record);
         slot = record.Next();
     }
+}
+
+template <class Record, class Visit>
+void WalkChain(RecordFile& file, Slot head, Visit&& visit)
+{
+    VisitedSlots visited;
+    WalkChain<Record>(file, head, std::forward<Visit>(visit), visited);
 }
 
 // The place of a key: position is the first record whose key is not less than `key`,
@@ -63,7 +81,7 @@ void LocateInChain(RecordFile& file, Slot head, std::string_view key, Slot& pred
     predecessor = NoLink;
     position = head;
     while (position != NoLink) {
-        walk.Step();
+        walk.Step(position);
         const Record record = ReadRecordAt<Record>(file, position);
         if (CompareKeys(record.Key(), key) >= 0) {
             return;
@@ -107,7 +125,7 @@ bool PositionInChain(RecordFile& file, std::string_view key, Slot head, int& ind
     file.Open(Record::kSize);
     ChainWalk walk(file);
     for (Slot slot = head; slot != NoLink;) {
-        walk.Step();
+        walk.Step(slot);
         const Record record = ReadRecordAt<Record>(file, slot);
         ++index;
         if (record.Key() == key) {

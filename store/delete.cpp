@@ -32,10 +32,10 @@ DamagedFileError ReservedSlotLinked(const RecordFile& file, Slot slot)
     return Damaged(file, slot, "служебная, а цепочка ссылается на неё.");
 }
 
-// The slots one command has released, one bit per record of each file it released in. A
+// The slots one command has released, one mark per record of each file it released in. A
 // damaged file whose links loop, or share a chain between two parents, would otherwise have a
 // slot released twice and the free chain turned into a loop that later adds follow into live
-// records. One bit per record keeps memory far below the file's own size.
+// records. The marks take memory only for the records met.
 class ReleaseGuard {
 public:
     void Admit(RecordFile& file, Slot slot)
@@ -43,27 +43,16 @@ public:
         if (slot >= 0 && slot < kOtherReservedRecords) {
             throw ReservedSlotLinked(file, slot);
         }
-        std::vector<bool>& released = ReleasedIn(file);
-        if (slot < 0 || static_cast<size_t>(slot) >= released.size()) {
+        if (slot < 0) {
             return; // the read fails with the file layer's own error
         }
-        if (released[static_cast<size_t>(slot)]) {
+        if (!released_[&file].Mark(slot)) {
             throw Damaged(file, slot, "встречается в цепочках дважды: они замкнуты в кольцо или пересекаются.");
         }
-        released[static_cast<size_t>(slot)] = true;
     }
 
 private:
-    std::vector<bool>& ReleasedIn(RecordFile& file)
-    {
-        auto [place, added] = released_.try_emplace(&file);
-        if (added) {
-            place->second.resize(static_cast<size_t>(file.Count()));
-        }
-        return place->second;
-    }
-
-    std::map<const RecordFile*, std::vector<bool>> released_;
+    std::map<const RecordFile*, VisitedSlots> released_;
 };
 
 void ReleaseChain(FilesDownward levels, Slot& head, ReleaseGuard& guard);

@@ -18,7 +18,7 @@ void ReplaceInChain(RecordFile& file, Slot& head, const Selected& oldKey, const 
             }
             return;
         }
-        walk.Step();
+        walk.Step(current);
         entry = ReadRecordAt<Record>(file, current);
         const bool carriesName = entry.Key() == oldKey.name;
         if (carriesName && row == oldKey.index) {

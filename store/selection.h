@@ -43,7 +43,7 @@ Located<Record> FindSelected(RecordFile& file, Slot head, const Selected& select
     Located<Record> found;
     found.slot = head;
     for (int row = 0; found.slot != NoLink; ++row) {
-        walk.Step();
+        walk.Step(found.slot);
         found.record = ReadRecordAt<Record>(file, found.slot);
         if (row == selected.index) {
             if (found.record.Key() != selected.name) {

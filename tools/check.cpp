@@ -3,6 +3,7 @@
 #include "store/chain.h"
 #include "store/level.h"
 #include "store/quoted_text.h"
+#include "store/slot_pages.h"
 #include "tools/database_files.h"
 #include "store/slots.h"
 
@@ -18,6 +19,10 @@ struct LinkHolder {
     Slot slot;
     const char* field;
 };
+
+// A file that holds more unused records than this is not one a crash left behind: listing
+// them all would take memory in proportion to the size the file claims.
+constexpr std::size_t kMostLostListed = std::size_t{1} << 20;
 
 class Checker {
 public:
@@ -52,7 +57,6 @@ private:
         const RecordFile& file = FileOf(files_, level);
         const Slot count = file.Count();
         CountOf(level) = count;
-        MarksOf(level).assign(static_cast<std::size_t>(count), 0);
         std::error_code error;
         const auto bytes = std::filesystem::file_size(file.Path(), error);
         const auto tail = error ? 0 : bytes % static_cast<std::uintmax_t>(InfoOf(level).shape.size);
@@ -77,7 +81,7 @@ private:
     }
 
     Slot& CountOf(Level level) { return counts_[IndexOf(level)]; }
-    std::vector<std::int32_t>& MarksOf(Level level) { return marks_[IndexOf(level)]; }
+    SlotPages<std::int32_t>& MarksOf(Level level) { return marks_[IndexOf(level)]; }
     LevelTally& TallyOf(Level level) { return report_.levels[IndexOf(level)]; }
 
     // Marks `slot` as on chain `chain` when the link from `holder` may be followed. Live chains
@@ -86,8 +90,8 @@ private:
     {
         const Slot count = CountOf(level);
         const bool usable = slot >= ReservedOf(level) && slot < count;
-        if (usable && MarksOf(level)[static_cast<std::size_t>(slot)] == 0) {
-            MarksOf(level)[static_cast<std::size_t>(slot)] = chain;
+        if (usable && MarksOf(level).Get(slot) == 0) {
+            MarksOf(level).Set(slot, chain);
             Tick();
             return true;
         }
@@ -106,7 +110,7 @@ private:
                    link + " points past the end" + where + " (" + std::to_string(count) + " whole records)");
             return false;
         }
-        const std::int32_t mark = MarksOf(level)[static_cast<std::size_t>(slot)];
+        const std::int32_t mark = MarksOf(level).Get(slot);
         if (mark == chain) {
             Report(holder.level, holder.slot, link + " leads back to a record of the same chain: the chain loops");
         } else {
@@ -168,16 +172,23 @@ private:
     void CollectLost(Level level)
     {
         const auto& marks = MarksOf(level);
+        std::vector<Slot>& lost = TallyOf(level).lost;
         for (Slot slot = ReservedOf(level); slot < CountOf(level); ++slot) {
-            if (marks[static_cast<std::size_t>(slot)] == 0) {
-                TallyOf(level).lost.push_back(slot);
+            if (marks.Get(slot) != 0) {
+                continue;
             }
+            if (lost.size() == kMostLostListed) {
+                Report(level, slot, "more than " + std::to_string(kMostLostListed) +
+                                        " records are on no chain; the rest from here on are not listed");
+                return;
+            }
+            lost.push_back(slot);
         }
     }
 
     FileSet& files_;
     std::array<Slot, kLevelCount> counts_{};
-    std::array<std::vector<std::int32_t>, kLevelCount> marks_;
+    std::array<SlotPages<std::int32_t>, kLevelCount> marks_;
     int liveChains_ = 0;
     CheckReport report_;
     const ProgressReport& progress_;

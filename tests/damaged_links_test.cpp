@@ -1,0 +1,135 @@
+#include "store/chain.h"
+#include "store/record_bytes.h"
+#include "store/slots.h"
+#include "tests/window_fixture.h"
+#include "tools/check.h"
+#include "tools/export.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// Turns a hang into a failure: SIGALRM ends the test program.
+class Deadline {
+public:
+    explicit Deadline(unsigned seconds) { ::alarm(seconds); }
+    ~Deadline() { ::alarm(0); }
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
+};
+
+long PeakResidentKiB()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Sets the 32-bit link at `offset` of record `slot` in the file at `path`.
+void SetLink(const std::string& path, RecordShape shape, Slot slot, int offset, Slot value)
+{
+    auto bytes = ReadBytes(path);
+    const auto size = static_cast<std::size_t>(shape.size);
+    record_bytes::WriteLink(std::span(bytes).subspan(static_cast<std::size_t>(slot) * size, size), offset, value);
+    WriteBytes(path, bytes);
+}
+
+// Makes the file claim `records` records of `shape` without storing them: a sparse tail of
+// zeros, as a damaged or hostile file may have.
+void ClaimRecords(const std::string& path, RecordShape shape, long long records)
+{
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(records * shape.size)), 0);
+}
+
+// District Д with offices Жэк 1 and Жэк 2; Жэк 1 has street Лесная with houses 1, 2, 3.
+// Damaging Жэк 2's Child to point at Лесная makes two parents share one street chain.
+class SharedChainTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        CreateDatabase(files, dir);
+        const Slot district = AddRecordUnder(files, Level::District, NoLink, MakeBranch(W("Д")));
+        const Slot first = AddRecordUnder(files, Level::Office, district, MakeBranch(W("Жэк 1")));
+        second = AddRecordUnder(files, Level::Office, district, MakeBranch(W("Жэк 2")));
+        street = AddRecordUnder(files, Level::Street, first, MakeBranch(W("Лесная")));
+        for (const char* number : {"1", "2", "3"}) {
+            AddRecordUnder(files, Level::House, street, MakeHouse(number));
+        }
+        SetLink(files.OfficeFile.Path(), kBranchShape, second, TBranchRecord::kChildOffset, street);
+    }
+
+    FileSet files;
+    Slot second = NoLink;
+    Slot street = NoLink;
+};
+
+TEST_F(SharedChainTest, SearchMeetsEveryRecordOnceAndNamesTheFile)
+{
+    Open();
+    const Deadline deadline(20);
+    form->Button5->click();
+    EXPECT_NE(LastMessage().find(files.StreetFile.Path()), std::string::npos) << LastMessage();
+    EXPECT_EQ(form->StringGrid2->RowCount(), 1 + 3) << "the headings, then the houses of the shared street once";
+}
+
+TEST_F(SharedChainTest, ExportStopsAtTheSharedChainNamingTheFile)
+{
+    std::ostringstream out;
+    const Deadline deadline(20);
+    try {
+        ExportDatabase(files.DistrictFile.Path(), ExportFormat::Json, out);
+        ADD_FAILURE() << "the export ended without an error";
+    } catch (const DamagedFileError& error) {
+        EXPECT_NE(std::string(error.what()).find(files.StreetFile.Path()), std::string::npos) << error.what();
+    }
+    EXPECT_LT(out.str().size(), 4096u);
+}
+
+// A loop between two districts at the start of a district file that claims sixteen million
+// records: the walk stops at the first record met twice, not after a step per claimed record.
+TEST(HugeSparseFile, ALoopIsFoundAtTheFirstRecordMetTwice)
+{
+    TempDir dir;
+    FileSet files;
+    CreateDatabase(files, dir);
+    const Slot a = AddRecordUnder(files, Level::District, NoLink, MakeBranch("a"));
+    const Slot b = AddRecordUnder(files, Level::District, NoLink, MakeBranch("b"));
+    SetLink(files.DistrictFile.Path(), kDistrictShape, b, TBranchRecord::kNextOffset, a);
+    ClaimRecords(files.DistrictFile.Path(), kDistrictShape, 1LL << 24);
+
+    const Deadline deadline(20);
+    files.DistrictFile.Open(TBranchRecord::kSize);
+    long reads = 0;
+    EXPECT_THROW(WalkChain<TBranchRecord>(files.DistrictFile, a, [&](Slot, const TBranchRecord&) { ++reads; }),
+                 DamagedFileError);
+    EXPECT_EQ(reads, 2);
+    files.DistrictFile.Close();
+}
+
+// A house file that claims 33 million records of zeros: check reports it without taking
+// memory in proportion to the claim.
+TEST(HugeSparseFile, CheckTakesMemoryForWhatTheFilesHoldNotForTheirClaim)
+{
+    TempDir dir;
+    FileSet files;
+    CreateDatabase(files, dir);
+    const Slot district = AddRecordUnder(files, Level::District, NoLink, MakeBranch("d"));
+    const Slot office = AddRecordUnder(files, Level::Office, district, MakeBranch("o"));
+    const Slot street = AddRecordUnder(files, Level::Street, office, MakeBranch("s"));
+    AddRecordUnder(files, Level::House, street, MakeHouse("1"));
+    ClaimRecords(files.HouseFile.Path(), kHouseShape, 1LL << 25);
+
+    const Deadline deadline(60);
+    const long before = PeakResidentKiB();
+    const CheckReport report = CheckDatabase(files.DistrictFile.Path());
+    EXPECT_LT(PeakResidentKiB() - before, 128L * 1024) << "KiB of peak memory above the start";
+    EXPECT_EQ(report.levels[IndexOf(Level::House)].live, 1);
+    ASSERT_FALSE(report.problems.empty());
+    EXPECT_NE(report.problems.back().what.find("on no chain"), std::string::npos) << report.problems.back().what;
+}
+
+} // namespace
