@@ -10,7 +10,7 @@ namespace {
 IoError SyncFailure(const std::system_error& error)
 {
     const int number = error.code().value();
-    return number == ENOSPC || number == EDQUOT ? IoError(IoError::DiskFull) : IoError::FromSystem(number);
+    return number == ENOSPC || number == EDQUOT ? IoError(IoError::DiskFull, number) : IoError::FromSystem(number);
 }
 
 } // namespace
