@@ -26,7 +26,8 @@ void SyncFolderOf(const RecordFile& file)
 
 void SyncFiles(FileSet& files)
 {
-    for (RecordFile* file : {&files.DistrictFile, &files.OfficeFile, &files.StreetFile, &files.HouseFile}) {
+    // Children before parents: a parent's link never reaches the disk ahead of what it links.
+    for (RecordFile* file : {&files.HouseFile, &files.StreetFile, &files.OfficeFile, &files.DistrictFile}) {
         if (file->IsOpen()) {
             file->Sync();
             continue;
