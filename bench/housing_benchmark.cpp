@@ -46,7 +46,7 @@ std::string Load()
 long WarmUp(const std::string& database, const std::string& shuffled)
 {
     const auto start = std::chrono::steady_clock::now();
-    std::vector<std::string> cells;
+    TextStore cells;
     const long houses = MappedTown(DeriveFileNames(database)).Search("", cells);
     cells = {};
     MappedTown(DeriveFileNames(shuffled)).Search("", cells);

@@ -100,7 +100,7 @@ MappedTown::MappedTown(const FileNames& names)
 {
 }
 
-long MappedTown::Search(const std::string& number, std::vector<std::string>& cells) const
+long MappedTown::Search(const std::string& number, TextStore& cells) const
 {
     const std::uint8_t* root = district_.At(kRootSlot);
     if (root == nullptr) {
@@ -117,10 +117,10 @@ long MappedTown::Search(const std::string& number, std::vector<std::string>& cel
                     ++rows;
                     for (const std::string_view text : {Name(district), Info(district), Name(office), Info(office),
                                                         Name(street), Info(street)}) {
-                        cells.emplace_back(text);
+                        cells.Append(text);
                     }
                     for (int field = 0; field < THouseRecord::kFieldCount; ++field) {
-                        cells.emplace_back(HouseField(house, field));
+                        cells.Append(HouseField(house, field));
                     }
                 });
             });

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One record file mapped read-only, its records read in place.
@@ -26,6 +27,18 @@ private:
     std::int32_t count_ = 0;
 };
 
+// Texts kept one after another in one buffer, as a grid's cell store keeps them.
+struct TextStore {
+    std::string bytes;
+    std::vector<std::size_t> ends;
+
+    void Append(std::string_view text)
+    {
+        bytes.append(text);
+        ends.push_back(bytes.size());
+    }
+};
+
 // The four files of a database mapped, and the search's walk over them with no system call
 // per record: the limit of any reader of these files.
 class MappedTown {
@@ -34,7 +47,7 @@ public:
 
     // Appends the eleven texts of every house whose number is `number` (every house when it
     // is empty) to `cells`, in the search's order; returns how many houses matched.
-    long Search(const std::string& number, std::vector<std::string>& cells) const;
+    long Search(const std::string& number, TextStore& cells) const;
 
 private:
     MappedFile district_;

@@ -32,12 +32,12 @@ struct Side {
 
 // Runs `search(number, cells)` the given number of times, cells dropped between runs;
 // returns the rows of the last run.
-template <class Search>
+template <class Cells, class Search>
 long Repeat(Samples& samples, int runs, const std::string& number, Search&& search)
 {
     long rows = 0;
     for (int run = 0; run < runs; ++run) {
-        std::vector<std::string> cells;
+        Cells cells;
         samples.Time([&] { rows = search(number, cells); });
     }
     return rows;
@@ -47,15 +47,15 @@ Side MapWalk(const BenchTown& town, long& numberRows)
 {
     Side side;
     const MappedTown mapped(town.names);
-    const auto search = [&mapped](const std::string& number, std::vector<std::string>& cells) {
+    const auto search = [&mapped](const std::string& number, TextStore& cells) {
         return mapped.Search(number, cells);
     };
-    ExpectRows("the map walk", Repeat(side.all, kFullRuns, "", search), town.houses);
-    numberRows = Repeat(side.number, kNumberRuns, kNumber, search);
+    ExpectRows("the map walk", Repeat<TextStore>(side.all, kFullRuns, "", search), town.houses);
+    numberRows = Repeat<TextStore>(side.number, kNumberRuns, kNumber, search);
     const MappedTown scattered(DeriveFileNames(town.shuffled));
     ExpectRows("the map walk of the shuffled town",
-               Repeat(side.shuffled, kNumberRuns, kNumber,
-                      [&scattered](const std::string& number, std::vector<std::string>& cells) {
+               Repeat<TextStore>(side.shuffled, kNumberRuns, kNumber,
+                      [&scattered](const std::string& number, TextStore& cells) {
                           return scattered.Search(number, cells);
                       }),
                numberRows);
@@ -71,10 +71,10 @@ Side Sqlite(const BenchTown& town, long numberRows)
     ::malloc_trim(0);
     {
         const PeakPrivateMemory memory;
-        ExpectRows("SQLite", Repeat(side.all, kFullRuns, "", search), town.houses);
+        ExpectRows("SQLite", Repeat<std::vector<std::string>>(side.all, kFullRuns, "", search), town.houses);
         side.memoryMiB = memory.AboveStartMiB();
     }
-    ExpectRows("SQLite", Repeat(side.number, kNumberRuns, kNumber, search), numberRows);
+    ExpectRows("SQLite", Repeat<std::vector<std::string>>(side.number, kNumberRuns, kNumber, search), numberRows);
     return side;
 }
 
