@@ -64,7 +64,8 @@ void KeepInsideGroup(QLabel* label)
         return;
     }
     QFont closer = label->font();
-    closer.setLetterSpacing(QFont::AbsoluteSpacing, -static_cast<qreal>(excess) / label->text().size());
+    const auto letters = static_cast<qreal>(label->text().size());
+    closer.setLetterSpacing(QFont::AbsoluteSpacing, -static_cast<qreal>(excess) / letters);
     label->setFont(closer);
     label->adjustSize();
 }
@@ -153,6 +154,8 @@ TForm1::TForm1(QWidget* parent)
     BuildMenus();
     BindEvents();
     SetTabOrder();
+    // The window opens with the focus on the first control of the tab order.
+    PageControl1->setFocus();
 
     move(kLeft, kTop);
     resize(kOuterWidth - 2 * kBorder, kOuterHeight - 2 * kBorder - kCaption);
@@ -331,10 +334,13 @@ void TForm1::BindEvents()
 void TForm1::SetTabOrder()
 {
     // The page control first (the controls of its pages in their order), then the four groups.
+    // The radio group takes its place as a whole, its items with it: left behind, it would pass
+    // the focus on to its first item out of turn.
+    RadioGroup1->setFocusPolicy(Qt::TabFocus);
     const QList<QWidget*> chain = {
         PageControl1,
         ListBox1, ListBox4, ListBox3, ListBox2, StringGrid1,
-        Edit8, Edit9, Edit10, Edit11, StringGrid2, RadioGroup1->Item(0), RadioGroup1->Item(1), Button5,
+        Edit8, Edit9, Edit10, Edit11, StringGrid2, RadioGroup1, Button5,
         Edit1, Edit3, BitBtn1, Button1,
         BitBtn2, Edit2, ComboBox2, Button2,
         Edit4, Edit5, BitBtn3, Button3,

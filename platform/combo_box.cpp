@@ -7,6 +7,9 @@ ComboBox::ComboBox(QWidget* parent)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    // What is typed is what is kept: no completion from the remembered values, and with no
+    // completer Return matches them case-sensitively, so "abcd" never turns into "Abcd".
+    setCompleter(nullptr);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusMoved(now); });
 }
 

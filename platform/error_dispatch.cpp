@@ -1,9 +1,12 @@
 #include "platform/error_dispatch.h"
 
+#include "platform/busy_cursor.h"
+#include "platform/message_box.h"
+
 #include <QApplication>
-#include <QMessageBox>
 
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -19,19 +22,30 @@ void Show(const QString& text)
         Sink()(text);
         return;
     }
-    QMessageBox::critical(QApplication::activeWindow(), QCoreApplication::applicationName(), text);
+    ShowErrorBox(QApplication::activeWindow(), text);
+}
+
+// Runs the handler under the busy cursor; the text of what it threw, if anything.
+std::optional<QString> RunBusy(const std::function<void()>& handler)
+{
+    const BusyCursor busy;
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
 void Dispatch(const std::function<void()>& handler)
 {
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        Show(QString::fromUtf8(error.what()));
-    } catch (...) {
-        Show(QStringLiteral("Unknown error"));
+    // The error is shown once the busy cursor is gone: the box waits for the user.
+    if (const std::optional<QString> failure = RunBusy(handler)) {
+        Show(*failure);
     }
 }
 

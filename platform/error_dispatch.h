@@ -7,6 +7,7 @@
 
 // Runs an event handler so that no exception crosses the event loop: whatever it throws ends the
 // handler, its text is shown in a message box, and the program goes on with the next event.
+// The wait cursor shows while the handler runs; it is gone before the message box shows.
 void Dispatch(const std::function<void()>& handler);
 
 // Where the texts go instead of a message box. An empty function restores the message box.

@@ -111,3 +111,13 @@ void ListBox::keyPressEvent(QKeyEvent* event)
         emit Clicked();
     }
 }
+
+QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex& index, const QEvent* event) const
+{
+    // The selection is the user's pick and stays one: commands read it and need an item.
+    const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+    if (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle)) {
+        return QItemSelectionModel::NoUpdate;
+    }
+    return command;
+}

@@ -6,7 +6,8 @@
 
 // A single-selection list of record texts, items in the order appended. Clicked fires when the
 // user selects an item with the mouse or the keyboard (a click on the item already selected
-// too), never when code sets the selection or clears the list.
+// too), never when code sets the selection or clears the list. Once an item is selected the user
+// cannot leave the list without one (Ctrl+click and Ctrl+Space do not deselect).
 class ListBox : public QListWidget {
     Q_OBJECT
 public:
@@ -34,6 +35,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
 
 private:
     // Whether a press begins a click on an item; any other press is swallowed.

@@ -1,5 +1,7 @@
 #include "platform/open_dialog.h"
 
+#include "platform/busy_cursor.h"
+
 #include <QFile>
 #include <QFileDialog>
 
@@ -14,6 +16,7 @@ std::optional<std::optional<QString>>& ScriptedAnswer()
 
 std::optional<QString> AskUser(QWidget* parent, const QString& lastPath)
 {
+    const BusyCursorPause waitingForTheUser;
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
