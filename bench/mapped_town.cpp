@@ -107,10 +107,12 @@ long MappedTown::Search(const std::string& number, TextStore& cells) const
         throw std::runtime_error("no root record");
     }
     long rows = 0;
-    Walk(district_, TBranchRecord::kNextOffset, LinkAt(root, TBranchRecord::kNextOffset), [&](const std::uint8_t* district) {
-        Walk(office_, TBranchRecord::kNextOffset, LinkAt(district, TBranchRecord::kChildOffset), [&](const std::uint8_t* office) {
-            Walk(street_, TBranchRecord::kNextOffset, LinkAt(office, TBranchRecord::kChildOffset), [&](const std::uint8_t* street) {
-                Walk(house_, THouseRecord::kNextOffset, LinkAt(street, TBranchRecord::kChildOffset), [&](const std::uint8_t* house) {
+    const auto child = [](const std::uint8_t* branch) { return LinkAt(branch, TBranchRecord::kChildOffset); };
+    constexpr int kBranchNext = TBranchRecord::kNextOffset;
+    Walk(district_, kBranchNext, LinkAt(root, kBranchNext), [&](const std::uint8_t* district) {
+        Walk(office_, kBranchNext, child(district), [&](const std::uint8_t* office) {
+            Walk(street_, kBranchNext, child(office), [&](const std::uint8_t* street) {
+                Walk(house_, THouseRecord::kNextOffset, child(street), [&](const std::uint8_t* house) {
                     if (!number.empty() && HouseField(house, THouseRecord::Number) != number) {
                         return;
                     }

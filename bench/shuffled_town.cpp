@@ -17,7 +17,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Slot Moved(const std::vector<Slot>& newSlot, Slot link) { return link == NoLink ? NoLink : newSlot.at(static_cast<std::size_t>(link)); }
+Slot Moved(const std::vector<Slot>& newSlot, Slot link)
+{
+    return link == NoLink ? NoLink : newSlot.at(static_cast<std::size_t>(link));
+}
 
 // Where each house slot goes: the header stays, every other slot moves at random.
 std::vector<Slot> Permutation(Slot count, unsigned seed)
