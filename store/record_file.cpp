@@ -74,12 +74,12 @@ void RecordFile::OpenWith(int flags, int recordSize)
     if (fd < 0) {
         const int error = errno;
         const int code = OpenErrorCode(error, path_);
-        throw code < 0 ? IoError::FromSystem(error) : IoError(code);
+        throw code < 0 ? IoError::FromSystem(error) : IoError(code, error);
     }
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
         ::close(fd);
-        throw IoError(IoError::AccessDenied);
+        throw IoError(IoError::AccessDenied, EISDIR);
     }
     fd_ = fd;
     recordSize_ = recordSize;
@@ -153,7 +153,7 @@ void RecordFile::Write(std::span<const std::uint8_t> record)
             }
             const int error = errno;
             if (error == ENOSPC || error == EFBIG || error == EDQUOT) {
-                throw IoError(IoError::DiskFull);
+                throw IoError(IoError::DiskFull, error);
             }
             throw IoError::FromSystem(error);
         }

@@ -1,6 +1,6 @@
 #include "tools/block_writer.h"
 
-#include "store/io_error.h"
+#include "tools/tool_error.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -12,11 +12,11 @@ constexpr size_t kBufferBytes = size_t{4} << 20;
 
 } // namespace
 
-BlockWriter::BlockWriter(const std::string& path)
+BlockWriter::BlockWriter(const std::string& path) : path_(path)
 {
     fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd_ < 0) {
-        throw IoError(errno == ENOENT ? IoError::FileNotFound : errno);
+        throw FileFailure("open", path_, errno);
     }
     buffer_.reserve(kBufferBytes);
 }
@@ -45,7 +45,7 @@ void BlockWriter::Flush()
             continue;
         }
         if (put <= 0) {
-            throw IoError(put == 0 || errno == ENOSPC || errno == EFBIG ? IoError::DiskFull : errno);
+            throw FileFailure("write", path_, put == 0 ? ENOSPC : errno);
         }
         done += static_cast<size_t>(put);
     }
@@ -58,6 +58,6 @@ void BlockWriter::Finish()
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0 && errno != EINTR) {
-        throw IoError(errno);
+        throw FileFailure("write", path_, errno);
     }
 }

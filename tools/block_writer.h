@@ -6,7 +6,8 @@
 #include <vector>
 
 // Appends bytes to the end of an existing file through a large buffer: the bulk writes of the
-// generator, one system call per few megabytes. Failures throw the store's IoError.
+// generator, one system call per few megabytes. Failures throw a ToolError naming the file and
+// the system's reason.
 class BlockWriter {
 public:
     explicit BlockWriter(const std::string& path);
@@ -21,6 +22,7 @@ public:
 private:
     void Flush();
 
+    std::string path_;
     int fd_ = -1;
     std::vector<std::uint8_t> buffer_;
 };

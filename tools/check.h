@@ -2,6 +2,7 @@
 
 #include "store/level.h"
 #include "store/slot.h"
+#include "tools/progress_line.h"
 
 #include <array>
 #include <ostream>
@@ -36,8 +37,8 @@ struct CheckReport {
 // Reads the four files of the database at `path` and verifies every chain: links inside
 // their files, no loops, no slot on two chains, live chains in ascending key order, the free
 // chains ending; and whole records with the reserved ones present. Linear in the files' size.
-// Throws ToolError when `path` is not a database.
-CheckReport CheckDatabase(const std::string& path);
+// Throws ToolError when `path` is not a database. Reports progress by the slots met on chains.
+CheckReport CheckDatabase(const std::string& path, const ProgressReport& progress = {});
 
 // One line per problem ("file: slot N: what"), then the summary line.
 void WriteCheckReport(const CheckReport& report, std::ostream& out);

@@ -1,10 +1,12 @@
 #include "tools/export.h"
 
+#include "tools/counting_visitor.h"
 #include "tools/database_files.h"
 #include "tools/export_writers.h"
 #include "store/level.h"
 #include "tools/tool_error.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -19,21 +21,27 @@ bool SameFile(const std::string& left, const std::string& right)
 
 } // namespace
 
-void ExportDatabase(const std::string& path, ExportFormat format, std::ostream& out)
+LevelCounts ExportDatabase(const std::string& path, ExportFormat format, std::ostream& out,
+                           const ProgressReport& progress)
 {
     FileSet files;
     OpenDatabase(path, files);
+    const long total = RecordsIn(files);
     if (format == ExportFormat::Csv) {
         CsvExportWriter writer(out);
-        WalkTown(files, writer);
-    } else {
-        JsonExportWriter writer(out);
-        WalkTown(files, writer);
-        writer.Finish();
+        CountingVisitor counting(writer, total, progress);
+        WalkTown(files, counting);
+        return counting.Counts();
     }
+    JsonExportWriter writer(out);
+    CountingVisitor counting(writer, total, progress);
+    WalkTown(files, counting);
+    writer.Finish();
+    return counting.Counts();
 }
 
-void ExportDatabaseToFile(const std::string& path, ExportFormat format, const std::string& outputPath)
+LevelCounts ExportDatabaseToFile(const std::string& path, ExportFormat format, const std::string& outputPath,
+                                 const ProgressReport& progress)
 {
     FileSet files;
     OpenDatabase(path, files);
@@ -45,15 +53,16 @@ void ExportDatabaseToFile(const std::string& path, ExportFormat format, const st
         }
     }
     std::vector<char> buffer(1 << 20);
+    LevelCounts counts{};
     {
         std::ofstream out;
         out.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
         out.open(partial, std::ios::binary | std::ios::trunc);
         if (!out) {
-            throw ToolError("cannot create \"" + partial + "\"");
+            throw FileFailure("create", outputPath, errno);
         }
         try {
-            ExportDatabase(path, format, out);
+            counts = ExportDatabase(path, format, out, progress);
             out.close();
         } catch (...) {
             std::error_code ignored;
@@ -62,15 +71,18 @@ void ExportDatabaseToFile(const std::string& path, ExportFormat format, const st
             throw;
         }
         if (!out) {
+            const int failure = errno;
             std::error_code ignored;
             std::filesystem::remove(partial, ignored);
-            throw ToolError("cannot write \"" + partial + "\" (disk full?)");
+            throw FileFailure("write", outputPath, failure);
         }
     }
     std::error_code error;
     std::filesystem::rename(partial, outputPath, error);
     if (error) {
-        std::filesystem::remove(partial, error);
-        throw ToolError("cannot replace \"" + outputPath + "\"");
+        std::error_code ignored;
+        std::filesystem::remove(partial, ignored);
+        throw FileFailure("replace", outputPath, error.value());
     }
+    return counts;
 }

@@ -1,10 +1,12 @@
 #include "tools/import.h"
 
+#include "store/quoted_text.h"
 #include "tools/database_files.h"
 #include "tools/tool_error.h"
 #include "tools/town_parsers.h"
 #include "tools/town_store.h"
 
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 
@@ -14,36 +16,30 @@ std::string ReadWholeFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        throw ToolError("cannot read \"" + path + "\"");
+        throw FileFailure("read", path, errno);
     }
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) {
-        throw ToolError("cannot read \"" + path + "\"");
+        throw FileFailure("read", path, errno);
     }
     return text;
 }
 
-bool LooksLikeJson(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    return first != std::string_view::npos && text[first] == '{';
-}
-
 } // namespace
 
-void ImportTown(const std::string& inputPath, const std::string& databasePath)
+LevelCounts ImportTown(const std::string& inputPath, const std::string& databasePath, const ProgressReport& progress)
 {
     FileSet files;
     NameNewDatabase(databasePath, files);
     const std::string text = ReadWholeFile(inputPath);
     Town town;
     try {
-        town = LooksLikeJson(text) ? ParseJsonTown(text) : ParseCsvTown(text);
+        town = ParseTown(text);
     } catch (const ToolError& error) {
-        throw ToolError("\"" + inputPath + "\", " + error.what());
+        throw ToolError(QuotedText(inputPath) + ", " + error.what());
     }
     try {
-        WriteTown(town, files);
+        return WriteTown(town, files, progress);
     } catch (...) {
         RemoveNewDatabase(files);
         throw;
