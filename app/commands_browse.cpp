@@ -1,6 +1,7 @@
 #include "app/form1.h"
 
 #include "app/level_controls.h"
+#include "store/database_lock.h"
 #include "store/selection_path.h"
 #include "views/show_chain_in_grid.h"
 #include "views/show_chain_in_list.h"
@@ -14,6 +15,7 @@ void BrowseLevel(TForm1& form, Level level)
     if (!AllSelected(form, level)) {
         return;
     }
+    const auto lock = LockDatabase(form.Files, LockKind::Shared);
     // A house is not resolved: its click only shows the street's houses.
     const SelectionPath path =
         ResolveSelectionPath(form.Files, SelectionsDownTo(form, HasChildren(level) ? level : ParentLevel(level)));

@@ -1,20 +1,24 @@
 #include "app/form1.h"
 
 #include "store/chain.h"
+#include "store/database_lock.h"
 #include "store/level.h"
 #include "platform/platform_error.h"
 #include "platform/program_exit.h"
 #include "views/show_chain_in_list.h"
 #include "store/slots.h"
 
-#include <sys/stat.h>
+#include <system_error>
 
 namespace {
 
-bool PathExists(const std::string& path)
+bool PathExists(FileSystem& system, const std::string& path)
 {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
+    try {
+        return system.TypeOf(path) != PathType::Missing;
+    } catch (const std::system_error&) {
+        return false;
+    }
 }
 
 // A chosen file whose sibling name is the file itself would hold two levels in one file.
@@ -47,13 +51,13 @@ void TForm1::N2Click()
         // The district file cannot be opened: this is the signal to create the database.
     }
     for (const std::string* sibling : {&names.office, &names.street, &names.house}) {
-        if (PathExists(*sibling)) {
+        if (PathExists(Files.DistrictFile.System(), *sibling)) {
             throw PlatformError("Файл \"" + *sibling +
                                 "\" уже существует и принадлежит другой базе. Новая база не создана, "
                                 "ни один файл не изменён.");
         }
     }
-    CreateEmptyFileSet(Files);
+    CreateNewFileSet(Files);
 }
 
 void TForm1::N3Click()
@@ -62,6 +66,7 @@ void TForm1::N3Click()
         return;
     }
     Files.AssignNames(NamesForChosenFile(OpenDialog1.FileName()));
+    const auto lock = LockDatabase(Files, LockKind::Shared);
     Files.DistrictFile.Open(TBranchRecord::kSize);
     const TBranchRecord root = ReadRecordAt<TBranchRecord>(Files.DistrictFile, kRootSlot);
     Files.DistrictFile.Close();

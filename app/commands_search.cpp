@@ -1,6 +1,7 @@
 #include "app/form1.h"
 
 #include "store/chain.h"
+#include "store/database_lock.h"
 #include "store/level.h"
 #include "views/search_headings.h"
 #include "store/slots.h"
@@ -62,6 +63,7 @@ private:
 
 void TForm1::Button5Click()
 {
+    const auto lock = LockDatabase(Files, LockKind::Shared);
     Files.DistrictFile.Open(TBranchRecord::kSize);
     Files.OfficeFile.Open(TBranchRecord::kSize);
     Files.StreetFile.Open(TBranchRecord::kSize);

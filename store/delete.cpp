@@ -121,6 +121,9 @@ void DeleteFromChain(FilesDownward levels, Slot& head, const Selected& selected,
         throw ReservedSlotLinked(file, entry.slot);
     }
     Unlink(file, head, entry, holder);
+    // The unlink reaches the disk before any release: pages written back in another order
+    // after a crash could otherwise leave a live record on a free slot.
+    (entry.predecessor == NoLink ? holder.file : file).Sync();
     ReleaseGuard guard;
     ReleaseDescendants(levels, entry.record, guard);
     ReleaseSlot(file, ShapeOf<Record>(), entry.slot);

@@ -1,7 +1,9 @@
 #include "store/entry_commands.h"
 
 #include "store/chain.h"
+#include "store/database_lock.h"
 #include "store/delete.h"
+#include "store/file_sync.h"
 #include "store/head_holder.h"
 #include "store/replace.h"
 #include "store/selection_path.h"
@@ -76,15 +78,19 @@ void CloseDownTo(FileSet& files, Level level)
 
 Slot AddEntry(FileSet& files, Level level, std::span<const Selected> parents, const std::vector<std::string>& fields)
 {
-    return WithRecordOf(level, [&]<class Record>(std::type_identity<Record>) {
+    const auto lock = LockDatabase(files, LockKind::Exclusive);
+    const Slot head = WithRecordOf(level, [&]<class Record>(std::type_identity<Record>) {
         const Record image = RecordWith<Record>(fields);
         return level == Level::District ? AddDistrictEntry(files, image)
                                         : AddEntryUnderParent(files, level, parents, image);
     });
+    SyncFiles(files);
+    return head;
 }
 
 Slot DeleteEntry(FileSet& files, Level level, std::span<const Selected> path)
 {
+    const auto lock = LockDatabase(files, LockKind::Exclusive);
     const std::size_t depth = DepthOf(level);
     SelectionPath resolved = ResolveSelectionPath(files, path.first(depth));
     for (std::size_t i = std::max<std::size_t>(depth, 1); i < kLevelCount; ++i) {
@@ -103,14 +109,17 @@ Slot DeleteEntry(FileSet& files, Level level, std::span<const Selected> path)
         for (std::size_t i = 1; i < kLevelCount; ++i) {
             FileOf(files, LevelAt(i)).Close();
         }
+        SyncFiles(files);
         return head;
     }
     CloseDownTo(files, Level::House);
+    SyncFiles(files);
     return head;
 }
 
 std::vector<std::string> SelectedEntryFields(FileSet& files, Level level, std::span<const Selected> path)
 {
+    const auto lock = LockDatabase(files, LockKind::Shared);
     const SelectionPath resolved = ResolveSelectionPath(files, path.first(DepthOf(level) + 1));
     std::vector<std::string> fields;
     if (HasChildren(level)) {
@@ -126,6 +135,7 @@ std::vector<std::string> SelectedEntryFields(FileSet& files, Level level, std::s
 
 Slot ReplaceEntry(FileSet& files, Level level, std::span<const Selected> path, const std::vector<std::string>& fields)
 {
+    const auto lock = LockDatabase(files, LockKind::Exclusive);
     const std::size_t depth = DepthOf(level);
     SelectionPath resolved = ResolveSelectionPath(files, path.first(depth));
     Slot head = resolved.HeadOf(level);
@@ -142,12 +152,14 @@ Slot ReplaceEntry(FileSet& files, Level level, std::span<const Selected> path, c
         resolved.root.SetNext(head);
         WriteRecordAt(files.DistrictFile, kRootSlot, resolved.root);
         files.DistrictFile.Close();
+        SyncFiles(files);
         return RereadDistrictHead(files);
     }
     Located<TBranchRecord>& parent = resolved.ParentOf(level);
     parent.record.SetChild(head);
     WriteRecordAt(holder.file, parent.slot, parent.record);
     CloseDownTo(files, HasChildren(level) ? level : ParentLevel(level));
+    SyncFiles(files);
     return head;
 }
 

@@ -12,7 +12,10 @@
 // The file work of the commands that change a database, at any level. Each takes the set and
 // the entries selected in the level lists (districts first), opens the files it needs, checks
 // every selected name against its record before it writes, and closes what it opened. The
-// value fields come in record order (a branch: Name, Info; a house: Number first).
+// value fields come in record order (a branch: Name, Info; a house: Number first). Each holds
+// the database's lock for its whole run (exclusive when it writes, shared when it reads; a
+// busy database raises DatabaseBusyError before anything is written), and a command that
+// writes returns with its writes on the disk.
 
 // Closes the files of the levels from the districts' down to `level`, in that order.
 void CloseDownTo(FileSet& files, Level level);

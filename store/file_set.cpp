@@ -1,5 +1,8 @@
 #include "store/file_set.h"
 
+#include <exception>
+#include <utility>
+
 FileNames DeriveFileNames(const std::string& chosenPath)
 {
     const auto cut = chosenPath.find_last_of("\\:/");
@@ -12,8 +15,20 @@ FileNames DeriveFileNames(const std::string& chosenPath)
 
 void FileSet::AssignNames(const FileNames& names)
 {
-    DistrictFile.Name(names.district);
-    OfficeFile.Name(names.office);
-    StreetFile.Name(names.street);
-    HouseFile.Name(names.house);
+    std::exception_ptr failure;
+    const std::pair<RecordFile*, const std::string*> files[] = {
+        {&DistrictFile, &names.district}, {&OfficeFile, &names.office},
+        {&StreetFile, &names.street},     {&HouseFile, &names.house}};
+    for (const auto& [file, name] : files) {
+        try {
+            file->Name(*name);
+        } catch (const std::exception&) {
+            if (!failure) {
+                failure = std::current_exception();
+            }
+        }
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
 }

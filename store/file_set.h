@@ -19,11 +19,17 @@ FileNames DeriveFileNames(const std::string& chosenPath);
 
 // The four record files of the open database.
 struct FileSet {
+    explicit FileSet(FileSystem& system = RealFileSystem())
+        : DistrictFile(system), OfficeFile(system), StreetFile(system), HouseFile(system)
+    {
+    }
+
     RecordFile DistrictFile;
     RecordFile OfficeFile;
     RecordFile StreetFile;
     RecordFile HouseFile;
 
-    // Names all four files; a file still open under its old name is closed first.
+    // Names all four files; a file still open under its old name is closed first. All four
+    // are named even when a close fails; the first failure is reported then.
     void AssignNames(const FileNames& names);
 };

@@ -4,29 +4,16 @@
 
 #include <cerrno>
 #include <climits>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <system_error>
 
 namespace {
 
-long writesBeforeFault = -1;
-
-bool DirectoryOfPathExists(const std::string& path)
-{
-    const auto cut = path.find_last_of('/');
-    if (cut == std::string::npos) {
-        return true;
-    }
-    const std::string dir = cut == 0 ? std::string("/") : path.substr(0, cut);
-    struct stat info {};
-    return ::stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-int OpenErrorCode(int error, const std::string& path)
+int OpenErrorCode(int error, FileSystem& system, const std::string& path)
 {
     switch (error) {
-    case ENOENT: return DirectoryOfPathExists(path) ? IoError::FileNotFound : IoError::InvalidFilename;
+    case ENOENT:
+        return system.TypeOf(DirectoryOf(path)) == PathType::Directory ? IoError::FileNotFound
+                                                                        : IoError::InvalidFilename;
     case ENOTDIR:
     case ENAMETOOLONG: return IoError::InvalidFilename;
     case EMFILE:
@@ -40,59 +27,84 @@ int OpenErrorCode(int error, const std::string& path)
     }
 }
 
+IoError WriteFailure(int error)
+{
+    if (error == ENOSPC || error == EFBIG || error == EDQUOT) {
+        return IoError(IoError::DiskFull, error);
+    }
+    return IoError::FromSystem(error);
+}
+
 } // namespace
 
 RecordFile::~RecordFile()
 {
-    if (fd_ >= 0) {
-        ::close(fd_);
+    if (handle_) {
+        try {
+            handle_->Close();
+        } catch (const std::system_error&) {
+            // Nothing can be reported from a destructor; Close() reports.
+        }
     }
 }
 
 void RecordFile::Name(const std::string& path)
 {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
+    const std::unique_ptr<FileHandle> previous = std::move(handle_);
     path_ = path;
     named_ = true;
+    if (previous) {
+        try {
+            previous->Close();
+        } catch (const std::system_error& error) {
+            throw IoError::FromSystem(error.code().value());
+        }
+    }
 }
 
-void RecordFile::FailWritesAfter(long writes) { writesBeforeFault = writes; }
-
-void RecordFile::OpenWith(int flags, int recordSize)
+void RecordFile::OpenWith(OpenMode mode, int recordSize)
 {
     if (!named_) {
         throw IoError(IoError::FileNotAssigned);
     }
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
+    if (handle_) {
+        Close();
     }
-    const int fd = ::open(path_.c_str(), flags | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        const int error = errno;
-        const int code = OpenErrorCode(error, path_);
-        throw code < 0 ? IoError::FromSystem(error) : IoError(code, error);
+    std::unique_ptr<FileHandle> handle;
+    try {
+        handle = system_->Open(path_, mode);
+    } catch (const std::system_error& error) {
+        const int number = error.code().value();
+        const int code = OpenErrorCode(number, *system_, path_);
+        throw code < 0 ? IoError::FromSystem(number) : IoError(code, number);
     }
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        throw IoError(IoError::AccessDenied, EISDIR);
+    try {
+        const PathType type = handle->Type();
+        if (type == PathType::Directory) {
+            throw IoError(IoError::AccessDenied, EISDIR);
+        }
+        if (type != PathType::Regular) {
+            throw NotRegularFileError("Файл \"" + path_ +
+                                      "\" — не обычный файл, а устройство или канал; файлом базы он быть не может.");
+        }
+    } catch (const std::system_error& error) {
+        throw IoError::FromSystem(error.code().value());
     }
-    fd_ = fd;
+    handle_ = std::move(handle);
     recordSize_ = recordSize;
     position_ = 0;
 }
 
-void RecordFile::Open(int recordSize) { OpenWith(O_RDWR, recordSize); }
+void RecordFile::Open(int recordSize) { OpenWith(OpenMode::ReadWrite, recordSize); }
 
-void RecordFile::Create(int recordSize) { OpenWith(O_RDWR | O_CREAT | O_TRUNC, recordSize); }
+void RecordFile::Create(int recordSize, Creation how)
+{
+    OpenWith(how == Creation::NewOnly ? OpenMode::CreateNew : OpenMode::CreateOrTruncate, recordSize);
+}
 
 void RecordFile::RequireOpen() const
 {
-    if (fd_ < 0) {
+    if (!handle_) {
         throw IoError(IoError::FileNotOpen);
     }
 }
@@ -109,82 +121,115 @@ void RecordFile::Seek(Slot slot)
 void RecordFile::Read(std::span<std::uint8_t> record)
 {
     RequireOpen();
-    const auto size = static_cast<size_t>(recordSize_);
+    const auto size = static_cast<std::size_t>(recordSize_);
     if (record.size() != size) {
         throw IoError(IoError::ReadBeyondEnd);
     }
-    const off_t offset = static_cast<off_t>(position_) * recordSize_;
-    size_t done = 0;
+    const auto offset = static_cast<std::uint64_t>(position_) * size;
+    std::size_t done = 0;
     while (done < size) {
-        const ssize_t got = ::pread(fd_, record.data() + done, size - done, offset + static_cast<off_t>(done));
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw IoError::FromSystem(errno);
+        std::size_t got = 0;
+        try {
+            got = handle_->ReadAt(offset + done, record.subspan(done));
+        } catch (const std::system_error& error) {
+            throw IoError::FromSystem(error.code().value());
         }
         if (got == 0) {
             throw IoError(IoError::ReadBeyondEnd);
         }
-        done += static_cast<size_t>(got);
+        done += got;
     }
     ++position_;
+}
+
+void RecordFile::CutToWholeRecords()
+{
+    try {
+        const std::uint64_t size = handle_->Size();
+        const std::uint64_t tail = size % static_cast<std::uint64_t>(recordSize_);
+        if (tail != 0) {
+            handle_->Truncate(size - tail);
+        }
+    } catch (const std::system_error&) {
+        // The write's own failure is the one to report; check finds a tail left here.
+    }
 }
 
 void RecordFile::Write(std::span<const std::uint8_t> record)
 {
-    if (fd_ < 0) {
+    if (!handle_) {
         throw IoError(IoError::AccessDenied);
     }
-    if (writesBeforeFault == 0) {
-        throw IoError(IoError::DiskFull);
-    }
-    const auto size = static_cast<size_t>(recordSize_);
+    const auto size = static_cast<std::size_t>(recordSize_);
     if (record.size() != size) {
-        throw IoError(IoError::DiskFull);
+        throw IoError(IoError::DiskFull, ENOSPC);
     }
-    const off_t offset = static_cast<off_t>(position_) * recordSize_;
-    size_t done = 0;
+    const auto offset = static_cast<std::uint64_t>(position_) * size;
+    std::size_t done = 0;
     while (done < size) {
-        const ssize_t put = ::pwrite(fd_, record.data() + done, size - done, offset + static_cast<off_t>(done));
-        if (put < 0) {
-            if (errno == EINTR) {
-                continue;
+        std::size_t put = 0;
+        try {
+            put = handle_->WriteAt(offset + done, record.subspan(done));
+        } catch (const std::system_error& error) {
+            if (done > 0) {
+                CutToWholeRecords();
             }
-            const int error = errno;
-            if (error == ENOSPC || error == EFBIG || error == EDQUOT) {
-                throw IoError(IoError::DiskFull, error);
-            }
-            throw IoError::FromSystem(error);
+            throw WriteFailure(error.code().value());
         }
         if (put == 0) {
-            throw IoError(IoError::DiskFull);
+            if (done > 0) {
+                CutToWholeRecords();
+            }
+            throw IoError(IoError::DiskFull, ENOSPC);
         }
-        done += static_cast<size_t>(put);
-    }
-    if (writesBeforeFault > 0) {
-        --writesBeforeFault;
+        done += put;
     }
     ++position_;
 }
 
-Slot RecordFile::Count() const
+std::uint64_t RecordFile::ByteSize() const
 {
     RequireOpen();
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0) {
-        throw IoError::FromSystem(errno);
+    try {
+        return handle_->Size();
+    } catch (const std::system_error& error) {
+        throw IoError::FromSystem(error.code().value());
     }
-    const auto records = static_cast<long long>(info.st_size) / recordSize_;
+}
+
+Slot RecordFile::Count() const
+{
+    const std::uint64_t records = ByteSize() / static_cast<std::uint64_t>(recordSize_);
     return records > INT32_MAX ? INT32_MAX : static_cast<Slot>(records);
+}
+
+void RecordFile::Sync()
+{
+    RequireOpen();
+    try {
+        handle_->Sync();
+    } catch (const std::system_error& error) {
+        throw WriteFailure(error.code().value());
+    }
+}
+
+bool RecordFile::Lock(LockKind kind, std::chrono::milliseconds wait)
+{
+    RequireOpen();
+    try {
+        return handle_->Lock(kind, wait);
+    } catch (const std::system_error& error) {
+        throw IoError::FromSystem(error.code().value());
+    }
 }
 
 void RecordFile::Close()
 {
     RequireOpen();
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR) {
-        throw IoError::FromSystem(errno);
+    const std::unique_ptr<FileHandle> handle = std::move(handle_);
+    try {
+        handle->Close();
+    } catch (const std::system_error& error) {
+        throw IoError::FromSystem(error.code().value());
     }
 }

@@ -1,49 +1,72 @@
 #pragma once
 
+#include "store/file_system.h"
 #include "store/slot.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <stdexcept>
 #include <string>
 
-// One file of fixed-size records over a POSIX descriptor. Every operation either succeeds or
-// throws IoError with the number of the failure. The record size is given when the file is
-// opened or created, as the record files of the database have always worked.
+// What names a device, a FIFO or anything else that is neither a regular file nor a folder,
+// where a record file is expected. It is never read: reading one could block or never end.
+class NotRegularFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// How Create treats a file of that name already there.
+enum class Creation { CutExisting, NewOnly };
+
+// One file of fixed-size records. Every operation either succeeds or throws IoError with the
+// number of the failure. The record size is given when the file is opened or created, as the
+// record files of the database have always worked.
 class RecordFile {
 public:
-    RecordFile() = default;
+    explicit RecordFile(FileSystem& system = RealFileSystem()) : system_(&system) {}
     ~RecordFile();
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
 
-    // Remembers a path; nothing is opened. A descriptor still open is released first.
+    // Remembers a path; nothing is opened. A file still open is closed first, and a failed
+    // close is reported after the new name is taken.
     void Name(const std::string& path);
     const std::string& Path() const { return path_; }
     bool IsNamed() const { return named_; }
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return handle_ != nullptr; }
+    FileSystem& System() const { return *system_; }
 
     // Opens the existing file for reading and writing, shared, positioned at slot 0.
     void Open(int recordSize);
-    // Creates the file or cuts it to zero length, and leaves it open.
-    void Create(int recordSize);
+    // Creates the file or cuts it to zero length, and leaves it open. NewOnly refuses any
+    // existing name, a dangling link included.
+    void Create(int recordSize, Creation how = Creation::CutExisting);
     void Seek(Slot slot);
     void Read(std::span<std::uint8_t> record);
+    // A write that fails part-way past the old end of the file is cut back to whole records,
+    // so a full disk never leaves a partial record behind.
     void Write(std::span<const std::uint8_t> record);
     // Whole records in the file; a partial tail does not count.
     Slot Count() const;
+    // The file's length in bytes, a partial tail included.
+    std::uint64_t ByteSize() const;
+    // Puts everything written so far on the disk.
+    void Sync();
+    // An advisory lock of the whole file, held until this file is closed; false when another
+    // holder kept it for all of `wait`.
+    bool Lock(LockKind kind, std::chrono::milliseconds wait);
     void Close();
 
-    // Test seam: after `writes` more successful writes (of any file), every write fails with
-    // "Disk full" until the seam is cleared. A negative value clears it.
-    static void FailWritesAfter(long writes);
-
 private:
-    void OpenWith(int flags, int recordSize);
+    void OpenWith(OpenMode mode, int recordSize);
     void RequireOpen() const;
+    void CutToWholeRecords();
 
+    FileSystem* system_;
     std::string path_;
     bool named_ = false;
-    int fd_ = -1;
+    std::unique_ptr<FileHandle> handle_;
     int recordSize_ = 0;
     Slot position_ = 0;
 };

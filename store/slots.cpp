@@ -1,18 +1,22 @@
 #include "store/slots.h"
 
+#include "store/file_sync.h"
 #include "store/io_error.h"
 #include "store/record_bytes.h"
 
+#include <algorithm>
+#include <system_error>
 #include <vector>
 
-void CreateEmptyFile(RecordFile& file, RecordShape shape, int reservedRecords)
+void CreateEmptyFile(RecordFile& file, RecordShape shape, int reservedRecords, Creation how)
 {
     std::vector<std::uint8_t> header(static_cast<size_t>(shape.size), 0);
     record_bytes::WriteLink(header, shape.nextOffset, NoLink);
-    file.Create(shape.size);
+    file.Create(shape.size, how);
     for (int i = 0; i < reservedRecords; ++i) {
         file.Write(header);
     }
+    file.Sync();
     file.Close();
 }
 
@@ -50,10 +54,43 @@ void ReleaseSlot(RecordFile& file, RecordShape shape, Slot slot)
     file.Write(header);
 }
 
-void CreateEmptyFileSet(FileSet& files)
+void CreateEmptyFileSet(FileSet& files, Creation how)
 {
-    CreateEmptyFile(files.DistrictFile, kDistrictShape, kDistrictReservedRecords);
-    CreateEmptyFile(files.OfficeFile, kBranchShape, kOtherReservedRecords);
-    CreateEmptyFile(files.StreetFile, kBranchShape, kOtherReservedRecords);
-    CreateEmptyFile(files.HouseFile, kHouseShape, kOtherReservedRecords);
+    CreateEmptyFile(files.DistrictFile, kDistrictShape, kDistrictReservedRecords, how);
+    CreateEmptyFile(files.OfficeFile, kBranchShape, kOtherReservedRecords, how);
+    CreateEmptyFile(files.StreetFile, kBranchShape, kOtherReservedRecords, how);
+    CreateEmptyFile(files.HouseFile, kHouseShape, kOtherReservedRecords, how);
+}
+
+void CreateNewFileSet(FileSet& files)
+{
+    FileSystem& system = files.DistrictFile.System();
+    const struct {
+        RecordFile& file;
+        RecordShape shape;
+        int reserved;
+    } levels[] = {{files.DistrictFile, kDistrictShape, kDistrictReservedRecords},
+                  {files.OfficeFile, kBranchShape, kOtherReservedRecords},
+                  {files.StreetFile, kBranchShape, kOtherReservedRecords},
+                  {files.HouseFile, kHouseShape, kOtherReservedRecords}};
+    std::vector<RecordFile*> missing;
+    try {
+        for (const auto& level : levels) {
+            if (system.TypeOf(level.file.Path()) == PathType::Missing) {
+                missing.push_back(&level.file);
+            }
+        }
+    } catch (const std::system_error& error) {
+        throw IoError::FromSystem(error.code().value());
+    }
+    try {
+        for (const auto& level : levels) {
+            const bool isNew = std::find(missing.begin(), missing.end(), &level.file) != missing.end();
+            CreateEmptyFile(level.file, level.shape, level.reserved, isNew ? Creation::NewOnly : Creation::CutExisting);
+        }
+        SyncFolderOf(files.DistrictFile);
+    } catch (...) {
+        RemoveFiles(missing);
+        throw;
+    }
 }

@@ -10,9 +10,10 @@ inline constexpr Slot kRootSlot = 1;
 inline constexpr int kDistrictReservedRecords = 2;
 inline constexpr int kOtherReservedRecords = 1;
 
-// Creates or truncates the named file and writes `reservedRecords` empty header images
-// (Next = NoLink); opens and closes the file itself.
-void CreateEmptyFile(RecordFile& file, RecordShape shape, int reservedRecords);
+// Creates or truncates the named file (NewOnly: creates it, refusing an existing name), writes
+// `reservedRecords` empty header images (Next = NoLink) and puts them on the disk; opens and
+// closes the file itself.
+void CreateEmptyFile(RecordFile& file, RecordShape shape, int reservedRecords, Creation how = Creation::CutExisting);
 
 // Takes a slot for a new record: the head of the free chain (copied whole into the header),
 // or the slot just past the last record. Opens and closes the file itself. A free link onto a
@@ -24,4 +25,10 @@ Slot AllocateSlot(RecordFile& file, RecordShape shape);
 void ReleaseSlot(RecordFile& file, RecordShape shape, Slot slot);
 
 // The four empty files of a new database, district first.
-void CreateEmptyFileSet(FileSet& files);
+void CreateEmptyFileSet(FileSet& files, Creation how = Creation::CutExisting);
+
+// "Создать": the four empty files, district first, with their folder's entries on the disk.
+// Only the district file may exist already (it is cut); the siblings must be new. When one
+// cannot be made, every file this call made is removed again, so no half-made set stays and
+// the command can be tried anew.
+void CreateNewFileSet(FileSet& files);

@@ -1,6 +1,7 @@
 #include "store/chain.h"
 #include "store/selection.h"
 #include "store/slots.h"
+#include "tests/fault_file_system.h"
 #include "tests/store_fixture.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +86,8 @@ protected:
     }
 
     TempDir dir;
-    FileSet files;
+    FaultFileSystem disk;
+    FileSet files{disk};
     std::vector<Slot> slots;
 };
 
@@ -303,9 +305,9 @@ TEST_F(DistrictChain, InsertWritesTheRecordBeforeItsPredecessor)
     const Bytes predecessorBefore = RecordBytes(slots[0]);
     Slot head = Head();
 
-    RecordFile::FailWritesAfter(1);
+    disk.FillDiskAfterWrites(1);
     EXPECT_THROW(InsertInOrder<TBranchRecord>(File(), head, slot), IoError);
-    RecordFile::FailWritesAfter(-1);
+    disk.Reset();
 
     EXPECT_EQ(ReadRecordAt<TBranchRecord>(File(), slot).Next(), slots[1]) << "the record was written first";
     EXPECT_EQ(RecordBytes(slots[0]), predecessorBefore) << "the predecessor second";
@@ -321,9 +323,9 @@ TEST_F(DistrictChain, InsertWithTheFirstWriteFailingChangesNothing)
     const Bytes before = ReadBytes(File().Path());
     Slot head = Head();
 
-    RecordFile::FailWritesAfter(0);
+    disk.FillDiskAfterWrites(0);
     EXPECT_THROW(InsertInOrder<TBranchRecord>(File(), head, slot), IoError);
-    RecordFile::FailWritesAfter(-1);
+    disk.Reset();
 
     EXPECT_EQ(ReadBytes(File().Path()), before);
     EXPECT_EQ(head, slots[0]);

@@ -234,8 +234,12 @@ void RestoreImages(const FileSet& files, const FileImages& images)
     WriteBytes(files.HouseFile.Path(), images[3]);
 }
 
-WriteFault::WriteFault(long writes) { RecordFile::FailWritesAfter(writes); }
-WriteFault::~WriteFault() { RecordFile::FailWritesAfter(-1); }
+WriteFault::WriteFault(FaultFileSystem& disk, long writes) : disk_(disk)
+{
+    disk_.Reset();
+    disk_.FillDiskAfterWrites(writes);
+}
+WriteFault::~WriteFault() { disk_.Reset(); }
 
 ExampleTown BuildExampleTown(FileSet& files)
 {

@@ -2,6 +2,7 @@
 
 #include "store/file_set.h"
 #include "store/level.h"
+#include "tests/fault_file_system.h"
 #include "store/records.h"
 #include "store/selection.h"
 
@@ -55,13 +56,16 @@ using FileImages = std::array<std::vector<std::uint8_t>, 4>;
 FileImages TakeImages(const FileSet& files);
 void RestoreImages(const FileSet& files, const FileImages& images);
 
-// Keeps the write-fault seam armed for one scope and clears it however the scope ends.
+// A disk that fills after `writes` more writes, for one scope, however the scope ends.
 class WriteFault {
 public:
-    explicit WriteFault(long writes);
+    WriteFault(FaultFileSystem& disk, long writes);
     ~WriteFault();
     WriteFault(const WriteFault&) = delete;
     WriteFault& operator=(const WriteFault&) = delete;
+
+private:
+    FaultFileSystem& disk_;
 };
 
 // District Ц with offices O1 (streets S1 with houses H1, H2; S2 with H3) and O2 (street S3, no

@@ -48,7 +48,8 @@ protected:
     void Run() { RunDelete(files, GetParam().level, GetParam().parent(town), {GetParam().name, GetParam().row}); }
 
     TempDir dir;
-    FileSet files;
+    FaultFileSystem disk;
+    FileSet files{disk};
     ExampleTown town{};
     FileImages original;
 };
@@ -79,7 +80,7 @@ TEST_P(DeleteOrderTest, AWriteFailingAtAnyPointLeavesNoLiveLinkToAFreeSlot)
         RestoreImages(files, original);
         bool failed = false;
         {
-            WriteFault fault(writes);
+            WriteFault fault(disk, writes);
             try {
                 Run();
             } catch (const IoError& error) {

@@ -30,7 +30,8 @@ protected:
     }
 
     TempDir dir;
-    FileSet files;
+    FaultFileSystem disk;
+    FileSet files{disk};
     ExampleTown town{};
 };
 
@@ -45,7 +46,7 @@ TEST_F(ExampleTownTest, DeletingTheDistrictReleasesDepthFirstDescendantsBeforeEa
     for (size_t released = 0; released <= order.size(); ++released) {
         RestoreImages(files, before);
         {
-            WriteFault fault(static_cast<long>(1 + 2 * released));
+            WriteFault fault(disk, static_cast<long>(1 + 2 * released));
             EXPECT_THROW(DeleteDistrictD(), IoError) << released;
         }
         const auto freeAfter = FreeSlots(files);

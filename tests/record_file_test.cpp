@@ -1,5 +1,6 @@
 #include "store/io_error.h"
 #include "store/record_file.h"
+#include "tests/fault_file_system.h"
 #include "tests/store_fixture.h"
 
 #include <gtest/gtest.h>
@@ -144,10 +145,12 @@ const FailureCase kFailures[] = {
          file.Read(record);
      }},
     {"FullDisk", 101, "Disk full",
-     [](const TempDir&) {
-         RecordFile file;
-         file.Name("/dev/full");
+     [](const TempDir& dir) {
+         FaultFileSystem disk;
+         RecordFile file(disk);
+         file.Name(MakeFile(dir, 1));
          file.Open(kSize);
+         disk.FailCall(disk.Calls() + 1, ENOSPC);
          file.Write(Record(7));
      }},
     {"OpenUnnamed", 102, "I/O error 102",
@@ -420,13 +423,14 @@ TEST(RecordFile, SeekingPastTheEndIsAllowedAndWritingThereGrowsTheFile)
     EXPECT_EQ(file.Count(), 6);
 }
 
-TEST(RecordFile, WriteFaultSeamFailsAfterTheGivenWrites)
+TEST(RecordFile, AFullDiskFailsEveryWriteAfterTheGivenWritesWithDiskFull)
 {
     const TempDir dir;
-    RecordFile file;
+    FaultFileSystem disk;
+    RecordFile file(disk);
     file.Name(MakeFile(dir, 0));
     file.Open(kSize);
-    RecordFile::FailWritesAfter(1);
+    disk.FillDiskAfterWrites(1);
     file.Write(Record(1));
     try {
         file.Write(Record(2));
@@ -434,7 +438,7 @@ TEST(RecordFile, WriteFaultSeamFailsAfterTheGivenWrites)
     } catch (const IoError& error) {
         EXPECT_EQ(error.code(), IoError::DiskFull);
     }
-    RecordFile::FailWritesAfter(-1);
+    disk.Reset();
     file.Write(Record(3));
     EXPECT_EQ(file.Count(), 2);
 }

@@ -2,6 +2,7 @@
 #include "store/io_error.h"
 #include "store/record_bytes.h"
 #include "store/slots.h"
+#include "tests/fault_file_system.h"
 #include "tests/store_fixture.h"
 
 #include <gtest/gtest.h>
@@ -258,7 +259,8 @@ TEST(ReleaseSlot, FileNotOpenFailsWith103AndWritesNothing)
 TEST(ReleaseSlot, FailingSecondWriteLosesTheSlotButKeepsTheFreeChain)
 {
     const TempDir dir;
-    FileSet files;
+    FaultFileSystem disk;
+    FileSet files{disk};
     CreateDatabase(files, dir);
     const Slot kept = AddRecordUnder(files, Level::District, NoLink, MakeBranch("kept"));
     const Slot lost = AddRecordUnder(files, Level::District, NoLink, MakeBranch("lost"));
@@ -267,9 +269,9 @@ TEST(ReleaseSlot, FailingSecondWriteLosesTheSlotButKeepsTheFreeChain)
     ReleaseSlot(file, kBranchShape, kept);
     const Bytes header = RecordBytes(file.Path(), kHeaderSlot, TBranchRecord::kSize);
 
-    RecordFile::FailWritesAfter(1);
+    disk.FillDiskAfterWrites(1);
     EXPECT_THROW(ReleaseSlot(file, kBranchShape, lost), IoError);
-    RecordFile::FailWritesAfter(-1);
+    disk.Reset();
 
     EXPECT_EQ(RecordBytes(file.Path(), lost, TBranchRecord::kSize), header);
     EXPECT_EQ(RecordBytes(file.Path(), kHeaderSlot, TBranchRecord::kSize), header);
@@ -279,13 +281,14 @@ TEST(ReleaseSlot, FailingSecondWriteLosesTheSlotButKeepsTheFreeChain)
 TEST(CreateEmptyFile, AFailedWriteKeepsWhatWasWrittenAndLeavesTheFileOpen)
 {
     const TempDir dir;
-    FileSet files;
+    FaultFileSystem disk;
+    FileSet files{disk};
     files.AssignNames(DeriveFileNames(dir.File("town.db")));
     WriteBytes(files.DistrictFile.Path(), Bytes(1000, 0x77));
 
-    RecordFile::FailWritesAfter(1);
+    disk.FillDiskAfterWrites(1);
     EXPECT_THROW(CreateEmptyFileSet(files), IoError);
-    RecordFile::FailWritesAfter(-1);
+    disk.Reset();
 
     EXPECT_TRUE(files.DistrictFile.IsOpen());
     const std::vector<Bytes> fixture = ReadHexRecords("store_golden_new_district.hex");

@@ -68,7 +68,8 @@ std::string LevelName(Level level)
 class ReplaceFailureTest : public ::testing::TestWithParam<std::tuple<Level, MoveCase>> {
 protected:
     TempDir dir;
-    FileSet files;
+    FaultFileSystem disk;
+    FileSet files{disk};
 };
 
 } // namespace
@@ -94,7 +95,7 @@ TEST_P(ReplaceFailureTest, AWriteFailingAtAnyPointLosesNoSibling)
         ASSERT_LT(writes, 10) << "the commit never finished";
         RestoreImages(files, images);
         try {
-            WriteFault fault(writes);
+            WriteFault fault(disk, writes);
             RunReplace(files, level, parent, oldKey, W(move.newKey));
             done = true;
         } catch (const IoError&) {

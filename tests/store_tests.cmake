@@ -2,6 +2,7 @@ hr_add_test(store_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/plain_test_main.cpp
     ${CMAKE_CURRENT_LIST_DIR}/store_fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fault_file_system.cpp
     ${CMAKE_CURRENT_LIST_DIR}/record_file_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/records_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/file_set_test.cpp

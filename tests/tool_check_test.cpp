@@ -3,6 +3,7 @@
 #include "tools/reclaim.h"
 #include "store/record_bytes.h"
 #include "store/slots.h"
+#include "tests/fault_file_system.h"
 #include "tests/store_fixture.h"
 #include "tools/tool_error.h"
 
@@ -64,7 +65,8 @@ public:
     }
 
     TempDir dir;
-    FileSet files;
+    FaultFileSystem disk;
+    FileSet files{disk};
     Slot lesnaya = NoLink;
     Slot mira = NoLink;
 };
@@ -195,9 +197,9 @@ TEST(ToolCheck, EndsOnRandomBytes)
 TEST(ToolReclaim, ReturnsTheSlotLostByAFailedAddForTheNextAdd)
 {
     SmallTown town;
-    RecordFile::FailWritesAfter(1);
+    town.disk.FillDiskAfterWrites(1);
     EXPECT_THROW(AddRecordUnder(town.files, Level::House, town.lesnaya, MakeHouse("4")), IoError);
-    RecordFile::FailWritesAfter(-1);
+    town.disk.Reset();
     const CheckReport lost = CheckDatabase(town.Path());
     EXPECT_EQ(lost.Summary(), "districts=2 offices=1 streets=2 houses=3 free=0 lost=1 problems=0");
 

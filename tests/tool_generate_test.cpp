@@ -5,6 +5,7 @@
 #include "tools/generate.h"
 #include "tools/import.h"
 #include "store/slots.h"
+#include "tests/fault_file_system.h"
 #include "tests/store_fixture.h"
 #include "tools/tool_error.h"
 
@@ -133,9 +134,9 @@ TEST(ToolGenerate, RefusesAnExistingFileAndAnEmptyTownIsADatabase)
 TEST(ToolGenerate, AFailedWriteRemovesTheNewFiles)
 {
     TempDir dir;
-    RecordFile::FailWritesAfter(3);
-    EXPECT_THROW(GenerateTown(dir.File("town.db"), 100, 1), IoError);
-    RecordFile::FailWritesAfter(-1);
+    FaultFileSystem disk;
+    disk.FillDiskAfterWrites(3);
+    EXPECT_THROW(GenerateTown(dir.File("town.db"), 100, 1, {}, disk), IoError);
     for (const char* name : {"town.db", "town.wec", "town.ulc", "town.kvr"}) {
         EXPECT_FALSE(FileExists(dir.File(name))) << name;
     }

@@ -3,29 +3,25 @@
 #include "tools/tool_error.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
+#include <system_error>
 
 namespace {
 
 constexpr size_t kBufferBytes = size_t{4} << 20;
 
+int ErrorOf(const std::system_error& error) { return error.code().value(); }
+
 } // namespace
 
-BlockWriter::BlockWriter(const std::string& path) : path_(path)
+BlockWriter::BlockWriter(FileSystem& system, const std::string& path) : path_(path)
 {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd_ < 0) {
-        throw FileFailure("open", path_, errno);
+    try {
+        file_ = system.Open(path, OpenMode::ReadWrite);
+        end_ = file_->Size();
+    } catch (const std::system_error& error) {
+        throw FileFailure("open", path_, ErrorOf(error));
     }
     buffer_.reserve(kBufferBytes);
-}
-
-BlockWriter::~BlockWriter()
-{
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
 }
 
 void BlockWriter::Append(std::span<const std::uint8_t> bytes)
@@ -40,14 +36,17 @@ void BlockWriter::Flush()
 {
     size_t done = 0;
     while (done < buffer_.size()) {
-        const ssize_t put = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-        if (put < 0 && errno == EINTR) {
-            continue;
+        size_t put = 0;
+        try {
+            put = file_->WriteAt(end_, std::span(buffer_).subspan(done));
+        } catch (const std::system_error& error) {
+            throw FileFailure("write", path_, ErrorOf(error));
         }
-        if (put <= 0) {
-            throw FileFailure("write", path_, put == 0 ? ENOSPC : errno);
+        if (put == 0) {
+            throw FileFailure("write", path_, ENOSPC);
         }
-        done += static_cast<size_t>(put);
+        done += put;
+        end_ += put;
     }
     buffer_.clear();
 }
@@ -55,9 +54,11 @@ void BlockWriter::Flush()
 void BlockWriter::Finish()
 {
     Flush();
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR) {
-        throw FileFailure("write", path_, errno);
+    try {
+        file_->Sync();
+        const std::unique_ptr<FileHandle> file = std::move(file_);
+        file->Close();
+    } catch (const std::system_error& error) {
+        throw FileFailure("write", path_, ErrorOf(error));
     }
 }

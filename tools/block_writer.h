@@ -1,6 +1,9 @@
 #pragma once
 
+#include "store/file_system.h"
+
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -10,19 +13,19 @@
 // the system's reason.
 class BlockWriter {
 public:
-    explicit BlockWriter(const std::string& path);
-    ~BlockWriter();
+    BlockWriter(FileSystem& system, const std::string& path);
     BlockWriter(const BlockWriter&) = delete;
     BlockWriter& operator=(const BlockWriter&) = delete;
 
     void Append(std::span<const std::uint8_t> bytes);
-    // Writes what is buffered and closes the file.
+    // Writes what is buffered, puts the file on the disk and closes it.
     void Finish();
 
 private:
     void Flush();
 
     std::string path_;
-    int fd_ = -1;
+    std::unique_ptr<FileHandle> file_;
+    std::uint64_t end_ = 0;
     std::vector<std::uint8_t> buffer_;
 };

@@ -8,7 +8,6 @@
 #include "store/slots.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <type_traits>
 
 namespace {
@@ -57,9 +56,7 @@ private:
         const RecordFile& file = FileOf(files_, level);
         const Slot count = file.Count();
         CountOf(level) = count;
-        std::error_code error;
-        const auto bytes = std::filesystem::file_size(file.Path(), error);
-        const auto tail = error ? 0 : bytes % static_cast<std::uintmax_t>(InfoOf(level).shape.size);
+        const auto tail = file.ByteSize() % static_cast<std::uint64_t>(InfoOf(level).shape.size);
         if (tail != 0) {
             Report(level, count, "partial record of " + std::to_string(tail) + " bytes at the end of the file");
         }
@@ -225,9 +222,9 @@ std::string CheckReport::Summary() const
            " problems=" + std::to_string(problems.size());
 }
 
-CheckReport CheckDatabase(const std::string& path, const ProgressReport& progress)
+CheckReport CheckDatabase(const std::string& path, const ProgressReport& progress, FileSystem& system)
 {
-    FileSet files;
+    FileSet files(system);
     OpenDatabase(path, files);
     return Checker(files, progress).Run();
 }

@@ -2,6 +2,7 @@
 
 #include "tools/check.h"
 #include "tools/command_args.h"
+#include "tools/database_files.h"
 #include "tools/export.h"
 #include "tools/generate.h"
 #include "tools/import.h"
@@ -56,7 +57,7 @@ struct Command {
     size_t positionals;
     // Whether PATH names a database to be made rather than an existing one.
     bool makesDatabase;
-    std::function<int(const CommandArgs&, const ToolStreams&)> run;
+    std::function<int(const CommandArgs&, const ToolStreams&, FileSystem&)> run;
 };
 
 // The line of a command's progress, shown only where a person watches.
@@ -65,19 +66,21 @@ ProgressLine ProgressOf(const ToolStreams& streams, const char* label)
     return ProgressLine(streams.err, streams.showProgress, label);
 }
 
-int RunCheck(const CommandArgs& args, const ToolStreams& streams)
+int RunCheck(const CommandArgs& args, const ToolStreams& streams, FileSystem& system)
 {
+    const auto lock = LockDatabase(args.positional[0], LockKind::Shared, system);
     ProgressLine progress = ProgressOf(streams, "checking");
-    const CheckReport report = CheckDatabase(args.positional[0], progress.Report());
+    const CheckReport report = CheckDatabase(args.positional[0], progress.Report(), system);
     progress.Clear();
     WriteCheckReport(report, streams.out);
     return report.problems.empty() ? ExitOk : ExitProblems;
 }
 
-int RunReclaim(const CommandArgs& args, const ToolStreams& streams)
+int RunReclaim(const CommandArgs& args, const ToolStreams& streams, FileSystem& system)
 {
+    const auto lock = LockDatabase(args.positional[0], LockKind::Exclusive, system);
     ProgressLine progress = ProgressOf(streams, "reclaiming");
-    const ReclaimOutcome outcome = ReclaimLostSlots(args.positional[0], progress.Report());
+    const ReclaimOutcome outcome = ReclaimLostSlots(args.positional[0], progress.Report(), system);
     progress.Clear();
     if (!outcome.done) {
         WriteCheckReport(outcome.check, streams.err);
@@ -92,7 +95,7 @@ int RunReclaim(const CommandArgs& args, const ToolStreams& streams)
     return ExitOk;
 }
 
-int RunExport(const CommandArgs& args, const ToolStreams& streams)
+int RunExport(const CommandArgs& args, const ToolStreams& streams, FileSystem& system)
 {
     const auto format = args.options.find("format");
     ExportFormat exportFormat = ExportFormat::Csv;
@@ -101,15 +104,17 @@ int RunExport(const CommandArgs& args, const ToolStreams& streams)
     } else if (format != args.options.end() && format->second != "csv") {
         throw ToolError("--format must be csv or json, not \"" + format->second + "\"");
     }
+    const auto lock = LockDatabase(args.positional[0], LockKind::Shared, system);
     ProgressLine progress = ProgressOf(streams, "exporting");
     const auto output = args.options.find("output");
     if (output != args.options.end()) {
-        const LevelCounts counts = ExportDatabaseToFile(args.positional[0], exportFormat, output->second, progress.Report());
+        const LevelCounts counts =
+            ExportDatabaseToFile(args.positional[0], exportFormat, output->second, progress.Report(), system);
         progress.Clear();
         streams.err << "exported " << CountsText(counts) << " to " << output->second << '\n';
         return ExitOk;
     }
-    const LevelCounts counts = ExportDatabase(args.positional[0], exportFormat, streams.out, progress.Report());
+    const LevelCounts counts = ExportDatabase(args.positional[0], exportFormat, streams.out, progress.Report(), system);
     streams.out.flush();
     if (!streams.out) {
         throw ToolError(std::string("cannot write the export to standard output: ") + std::strerror(errno));
@@ -119,16 +124,16 @@ int RunExport(const CommandArgs& args, const ToolStreams& streams)
     return ExitOk;
 }
 
-int RunImport(const CommandArgs& args, const ToolStreams& streams)
+int RunImport(const CommandArgs& args, const ToolStreams& streams, FileSystem& system)
 {
     ProgressLine progress = ProgressOf(streams, "importing");
-    const LevelCounts counts = ImportTown(args.positional[0], args.positional[1], progress.Report());
+    const LevelCounts counts = ImportTown(args.positional[0], args.positional[1], progress.Report(), system);
     progress.Clear();
     streams.out << "imported " << CountsText(counts) << " into " << args.positional[1] << '\n';
     return ExitOk;
 }
 
-int RunGenerate(const CommandArgs& args, const ToolStreams& streams)
+int RunGenerate(const CommandArgs& args, const ToolStreams& streams, FileSystem& system)
 {
     const auto houses = args.options.find("houses");
     if (houses == args.options.end()) {
@@ -139,7 +144,7 @@ int RunGenerate(const CommandArgs& args, const ToolStreams& streams)
     const auto seedValue = static_cast<unsigned>(
         seed == args.options.end() ? 1 : ParseWholeNumber(seed->second, 0, UINT_MAX, "--seed"));
     ProgressLine progress = ProgressOf(streams, "generating");
-    const LevelCounts counts = GenerateTown(args.positional[0], count, seedValue, progress.Report());
+    const LevelCounts counts = GenerateTown(args.positional[0], count, seedValue, progress.Report(), system);
     progress.Clear();
     streams.out << "generated " << CountsText(counts) << " into " << args.positional[0] << '\n';
     return ExitOk;
@@ -222,7 +227,7 @@ void WriteOverview(std::ostream& out)
 
 } // namespace
 
-int RunTool(const std::vector<std::string>& args, const ToolStreams& streams)
+int RunTool(const std::vector<std::string>& args, const ToolStreams& streams, FileSystem& system)
 {
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         WriteOverview(args.empty() ? streams.err : streams.out);
@@ -250,7 +255,7 @@ int RunTool(const std::vector<std::string>& args, const ToolStreams& streams)
         }
         const std::string& database = parsed.positional.back();
         try {
-            return command->run(parsed, streams);
+            return command->run(parsed, streams, system);
         } catch (const IoError& error) {
             throw FileFailure(command->makesDatabase ? "write" : "read", database, error);
         }

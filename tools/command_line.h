@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/file_system.h"
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,4 +17,6 @@ struct ToolStreams {
 };
 
 // Runs one housing-tool command line (without the program name) and returns its exit status.
-int RunTool(const std::vector<std::string>& args, const ToolStreams& streams);
+// Every file is reached through `system`. A command holds a lock on its database for its whole
+// run: exclusive when it writes, shared when it only reads.
+int RunTool(const std::vector<std::string>& args, const ToolStreams& streams, FileSystem& system = RealFileSystem());

@@ -1,11 +1,11 @@
 #include "tools/database_files.h"
 
+#include "store/file_sync.h"
 #include "store/io_error.h"
 #include "store/level.h"
 #include "store/slots.h"
 #include "tools/tool_error.h"
 
-#include <filesystem>
 #include <system_error>
 
 namespace {
@@ -24,22 +24,50 @@ void RefuseOwnSibling(const FileNames& names)
     }
 }
 
+// The type of what `name` names; a name the system cannot look at counts as missing.
+PathType TypeOf(FileSystem& system, const std::string& name)
+{
+    try {
+        return system.TypeOf(name);
+    } catch (const std::system_error&) {
+        return PathType::Missing;
+    }
+}
+
+// What OpenDatabase refuses before it opens anything.
+void RefuseNonDatabase(const FileNames& names, FileSystem& system)
+{
+    RefuseOwnSibling(names);
+    for (const std::string& name : PathsOf(names)) {
+        const PathType type = TypeOf(system, name);
+        if (type == PathType::Missing) {
+            throw ToolError("not a database: \"" + name + "\" does not exist");
+        }
+        if (type != PathType::Regular) {
+            throw ToolError("not a database: \"" + name + "\" is not a regular file");
+        }
+    }
+}
+
 } // namespace
+
+std::unique_ptr<DatabaseLock> LockDatabase(const std::string& path, LockKind kind, FileSystem& system)
+{
+    const FileNames names = DeriveFileNames(path);
+    RefuseNonDatabase(names, system);
+    try {
+        return std::make_unique<DatabaseLock>(system, names.district, kind);
+    } catch (const DatabaseBusyError&) {
+        throw ToolError("the database \"" + path + "\" is busy: another program is working on it; nothing was done");
+    } catch (const IoError& error) {
+        throw ToolError("cannot open \"" + names.district + "\": " + error.what());
+    }
+}
 
 void OpenDatabase(const std::string& path, FileSet& files)
 {
     const FileNames names = DeriveFileNames(path);
-    RefuseOwnSibling(names);
-    for (const std::string& name : PathsOf(names)) {
-        std::error_code error;
-        const auto status = std::filesystem::status(name, error);
-        if (!std::filesystem::exists(status)) {
-            throw ToolError("not a database: \"" + name + "\" does not exist");
-        }
-        if (!std::filesystem::is_regular_file(status)) {
-            throw ToolError("not a database: \"" + name + "\" is not a regular file");
-        }
-    }
+    RefuseNonDatabase(names, files.DistrictFile.System());
     files.AssignNames(names);
     for (const Level level : kLevels) {
         RecordFile& file = FileOf(files, level);
@@ -60,8 +88,8 @@ void NameNewDatabase(const std::string& path, FileSet& files)
     const FileNames names = DeriveFileNames(path);
     RefuseOwnSibling(names);
     for (const std::string& name : PathsOf(names)) {
-        std::error_code error;
-        if (std::filesystem::exists(std::filesystem::symlink_status(name, error))) {
+        // A dangling link looks missing here; creating the file then refuses it.
+        if (TypeOf(files.DistrictFile.System(), name) != PathType::Missing) {
             throw ToolError("\"" + name + "\" already exists; a new database needs four new files");
         }
     }
@@ -73,22 +101,12 @@ void CreateNewDatabase(FileSet& files)
     for (const Level level : kLevels) {
         RecordFile& file = FileOf(files, level);
         const RecordShape shape = InfoOf(level).shape;
-        WithFileNamed(file, "create", [&] { CreateEmptyFile(file, shape, shape.reservedRecords); });
+        WithFileNamed(file, "create",
+                      [&] { CreateEmptyFile(file, shape, shape.reservedRecords, Creation::NewOnly); });
     }
 }
 
 void RemoveNewDatabase(FileSet& files)
 {
-    for (const Level level : kLevels) {
-        RecordFile& file = FileOf(files, level);
-        if (file.IsOpen()) {
-            try {
-                file.Close();
-            } catch (const IoError&) {
-                // The file goes anyway; a failed close of a file being removed loses nothing.
-            }
-        }
-        std::error_code ignored;
-        std::filesystem::remove(file.Path(), ignored);
-    }
+    RemoveFiles({&files.DistrictFile, &files.OfficeFile, &files.StreetFile, &files.HouseFile});
 }

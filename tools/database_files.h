@@ -1,10 +1,19 @@
 #pragma once
 
+#include "store/database_lock.h"
 #include "store/file_set.h"
+#include "store/file_system.h"
 #include "store/io_error.h"
 #include "tools/tool_error.h"
 
+#include <memory>
 #include <string>
+
+// The lock a command holds on an existing database for its whole run: exclusive when it
+// writes, shared when it only reads. Refuses what OpenDatabase refuses first, with the same
+// message; throws ToolError when another program holds the database longer than a command
+// waits.
+std::unique_ptr<DatabaseLock> LockDatabase(const std::string& path, LockKind kind, FileSystem& system);
 
 // An existing database: the four files named from `path` and opened for reading and writing.
 // Throws ToolError when `path` is not a database: a file of the set is missing or is not a
@@ -16,7 +25,8 @@ void OpenDatabase(const std::string& path, FileSet& files);
 // ToolError when any of the four exists already or the chosen file is its own sibling.
 void NameNewDatabase(const std::string& path, FileSet& files);
 
-// Closes and removes the four files of a new database whose making failed part-way.
+// Closes and removes the four files of a new database whose making failed part-way, ignoring
+// every failure: the failure that stopped the making is the one to report.
 void RemoveNewDatabase(FileSet& files);
 
 // Creates the four empty files of a new database named by NameNewDatabase, district first.

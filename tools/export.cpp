@@ -1,15 +1,15 @@
 #include "tools/export.h"
 
+#include "store/level.h"
 #include "tools/counting_visitor.h"
 #include "tools/database_files.h"
 #include "tools/export_writers.h"
-#include "store/level.h"
+#include "tools/file_output.h"
 #include "tools/tool_error.h"
 
-#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <vector>
+#include <optional>
+#include <system_error>
 
 namespace {
 
@@ -19,12 +19,21 @@ bool SameFile(const std::string& left, const std::string& right)
     return left == right || std::filesystem::equivalent(left, right, error);
 }
 
+void RemoveQuietly(FileSystem& system, const std::string& path)
+{
+    try {
+        system.Remove(path);
+    } catch (const std::system_error&) {
+        // Already gone, or the folder refuses: the failure being reported says enough.
+    }
+}
+
 } // namespace
 
 LevelCounts ExportDatabase(const std::string& path, ExportFormat format, std::ostream& out,
-                           const ProgressReport& progress)
+                           const ProgressReport& progress, FileSystem& system)
 {
-    FileSet files;
+    FileSet files(system);
     OpenDatabase(path, files);
     const long total = RecordsIn(files);
     if (format == ExportFormat::Csv) {
@@ -41,9 +50,9 @@ LevelCounts ExportDatabase(const std::string& path, ExportFormat format, std::os
 }
 
 LevelCounts ExportDatabaseToFile(const std::string& path, ExportFormat format, const std::string& outputPath,
-                                 const ProgressReport& progress)
+                                 const ProgressReport& progress, FileSystem& system)
 {
-    FileSet files;
+    FileSet files(system);
     OpenDatabase(path, files);
     const std::string partial = outputPath + ".partial";
     for (const Level level : kLevels) {
@@ -52,37 +61,35 @@ LevelCounts ExportDatabaseToFile(const std::string& path, ExportFormat format, c
             throw ToolError("the output file \"" + outputPath + "\" would overwrite a file of the database itself");
         }
     }
-    std::vector<char> buffer(1 << 20);
-    LevelCounts counts{};
-    {
-        std::ofstream out;
-        out.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        out.open(partial, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            throw FileFailure("create", outputPath, errno);
-        }
-        try {
-            counts = ExportDatabase(path, format, out, progress);
-            out.close();
-        } catch (...) {
-            std::error_code ignored;
-            out.close();
-            std::filesystem::remove(partial, ignored);
-            throw;
-        }
-        if (!out) {
-            const int failure = errno;
-            std::error_code ignored;
-            std::filesystem::remove(partial, ignored);
-            throw FileFailure("write", outputPath, failure);
-        }
+    std::optional<FileOutput> output;
+    try {
+        output.emplace(system.Open(partial, OpenMode::CreateOrTruncate));
+    } catch (const std::system_error& error) {
+        throw FileFailure("create", outputPath, error.code().value());
     }
-    std::error_code error;
-    std::filesystem::rename(partial, outputPath, error);
-    if (error) {
-        std::error_code ignored;
-        std::filesystem::remove(partial, ignored);
-        throw FileFailure("replace", outputPath, error.value());
+    LevelCounts counts{};
+    try {
+        counts = ExportDatabase(path, format, output->Stream(), progress, system);
+        output->Finish();
+    } catch (const std::system_error& error) {
+        output.reset();
+        RemoveQuietly(system, partial);
+        throw FileFailure("write", outputPath, error.code().value());
+    } catch (...) {
+        output.reset();
+        RemoveQuietly(system, partial);
+        throw;
+    }
+    try {
+        system.Rename(partial, outputPath);
+    } catch (const std::system_error& error) {
+        RemoveQuietly(system, partial);
+        throw FileFailure("replace", outputPath, error.code().value());
+    }
+    try {
+        system.SyncDirectory(DirectoryOf(outputPath));
+    } catch (const std::system_error& error) {
+        throw FileFailure("write", outputPath, error.code().value());
     }
     return counts;
 }

@@ -2,6 +2,7 @@
 
 #include "tools/block_writer.h"
 #include "store/chain.h"
+#include "store/file_sync.h"
 #include "tools/database_files.h"
 #include "store/slots.h"
 #include "tools/tool_error.h"
@@ -59,7 +60,7 @@ template <class MakeChain>
 void WriteBranchFile(RecordFile& file, Slot firstSlot, const std::vector<int>& chainLengths,
                      const std::vector<int>& childCounts, MakeChain makeChain)
 {
-    BlockWriter out(file.Path());
+    BlockWriter out(file.System(), file.Path());
     Slot slot = firstSlot;
     Slot childSlot = kOtherReservedRecords;
     size_t entry = 0;
@@ -121,7 +122,7 @@ void WriteHouseFile(RecordFile& file, const std::vector<int>& chainLengths, Town
                     const GenerateProgress& progress)
 {
     constexpr long kProgressEvery = 1L << 16;
-    BlockWriter out(file.Path());
+    BlockWriter out(file.System(), file.Path());
     Slot slot = kOtherReservedRecords;
     long written = 0;
     for (const int length : chainLengths) {
@@ -149,7 +150,7 @@ LevelCounts WriteTown(FileSet& files, long houses, unsigned seed, const Generate
 {
     TownRandom planRandom(seed, PlanStream);
     const TownPlan plan = PlanTown(houses, planRandom);
-    CreateEmptyFileSet(files);
+    CreateEmptyFileSet(files, Creation::NewOnly);
 
     TownRandom districtRandom(seed, DistrictStream);
     const int districtCount = static_cast<int>(plan.officesPerDistrict.size());
@@ -192,18 +193,20 @@ LevelCounts WriteTown(FileSet& files, long houses, unsigned seed, const Generate
     root.SetNext(districtCount > 0 ? kDistrictReservedRecords : NoLink);
     WriteRecordAt(files.DistrictFile, kRootSlot, root);
     files.DistrictFile.Close();
+    SyncFileSet(files);
     return {districtCount, static_cast<long>(plan.streetsPerOffice.size()), static_cast<long>(plan.housesPerStreet.size()),
             houses};
 }
 
 } // namespace
 
-LevelCounts GenerateTown(const std::string& path, long houses, unsigned seed, const GenerateProgress& progress)
+LevelCounts GenerateTown(const std::string& path, long houses, unsigned seed, const GenerateProgress& progress,
+                         FileSystem& system)
 {
     if (houses < 0 || houses >= INT32_MAX) {
         throw ToolError("the number of houses must be from 0 to " + std::to_string(INT32_MAX - 1));
     }
-    FileSet files;
+    FileSet files(system);
     NameNewDatabase(path, files);
     try {
         return WriteTown(files, houses, seed, progress);

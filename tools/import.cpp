@@ -1,37 +1,65 @@
 #include "tools/import.h"
 
+#include "store/file_sync.h"
 #include "store/quoted_text.h"
 #include "tools/database_files.h"
 #include "tools/tool_error.h"
 #include "tools/town_parsers.h"
 #include "tools/town_store.h"
 
-#include <cerrno>
-#include <fstream>
-#include <iterator>
+#include <algorithm>
+#include <memory>
+#include <system_error>
 
 namespace {
 
-std::string ReadWholeFile(const std::string& path)
+ToolError TooLarge(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw FileFailure("read", path, errno);
+    return ToolError(QuotedText(path) + " is larger than " + std::to_string(kImportInputLimit >> 20) +
+                     " MB, more than any town an import is meant for");
+}
+
+std::string ReadWholeFile(const std::string& path, FileSystem& system)
+{
+    try {
+        const std::unique_ptr<FileHandle> file = system.Open(path, OpenMode::ReadOnly);
+        if (file->Type() != PathType::Regular) {
+            throw ToolError(QuotedText(path) + " is not a regular file; import reads a json or csv file");
+        }
+        if (file->Size() > kImportInputLimit) {
+            throw TooLarge(path);
+        }
+        // Read to the end, not to the size seen: the file may have grown since.
+        std::string text(static_cast<std::size_t>(file->Size()) + 1, '\0');
+        std::size_t done = 0;
+        for (std::size_t got = 0;; done += got) {
+            if (done == text.size()) {
+                if (text.size() > kImportInputLimit) {
+                    throw TooLarge(path);
+                }
+                text.resize(std::min<std::size_t>(text.size() * 2, kImportInputLimit + 1));
+            }
+            got = file->ReadAt(done, std::span(reinterpret_cast<std::uint8_t*>(text.data()) + done, text.size() - done));
+            if (got == 0) {
+                break;
+            }
+        }
+        text.resize(done);
+        file->Close();
+        return text;
+    } catch (const std::system_error& error) {
+        throw FileFailure("read", path, error.code().value());
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        throw FileFailure("read", path, errno);
-    }
-    return text;
 }
 
 } // namespace
 
-LevelCounts ImportTown(const std::string& inputPath, const std::string& databasePath, const ProgressReport& progress)
+LevelCounts ImportTown(const std::string& inputPath, const std::string& databasePath, const ProgressReport& progress,
+                       FileSystem& system)
 {
-    FileSet files;
+    FileSet files(system);
     NameNewDatabase(databasePath, files);
-    const std::string text = ReadWholeFile(inputPath);
+    const std::string text = ReadWholeFile(inputPath, system);
     Town town;
     try {
         town = ParseTown(text);
@@ -39,7 +67,9 @@ LevelCounts ImportTown(const std::string& inputPath, const std::string& database
         throw ToolError(QuotedText(inputPath) + ", " + error.what());
     }
     try {
-        return WriteTown(town, files, progress);
+        const LevelCounts counts = WriteTown(town, files, progress);
+        WithFileNamed(files.DistrictFile, "write", [&] { SyncFileSet(files); });
+        return counts;
     } catch (...) {
         RemoveNewDatabase(files);
         throw;

@@ -1,6 +1,7 @@
 #include "tools/reclaim.h"
 
 #include "store/file_set.h"
+#include "store/file_sync.h"
 #include "store/level.h"
 #include "store/quoted_text.h"
 #include "store/slots.h"
@@ -31,14 +32,14 @@ void RefuseSharedSiblings(const std::string& path)
 
 } // namespace
 
-ReclaimOutcome ReclaimLostSlots(const std::string& path, const ProgressReport& progress)
+ReclaimOutcome ReclaimLostSlots(const std::string& path, const ProgressReport& progress, FileSystem& system)
 {
-    ReclaimOutcome outcome{CheckDatabase(path, progress), false};
+    ReclaimOutcome outcome{CheckDatabase(path, progress, system), false};
     if (!outcome.check.problems.empty()) {
         return outcome;
     }
     RefuseSharedSiblings(path);
-    FileSet files;
+    FileSet files(system);
     OpenDatabase(path, files);
     const long total = outcome.check.Lost();
     long released = 0;
@@ -50,6 +51,7 @@ ReclaimOutcome ReclaimLostSlots(const std::string& path, const ProgressReport& p
             }
         }
     }
+    SyncFiles(files);
     outcome.done = true;
     return outcome;
 }

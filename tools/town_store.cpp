@@ -101,7 +101,7 @@ private:
     template <class Entry>
     void WriteFile(Level level, const Chains<Entry>& chains)
     {
-        BlockWriter out(FileOf(files_, level).Path());
+        BlockWriter out(FileOf(files_, level).System(), FileOf(files_, level).Path());
         Slot slot = InfoOf(level).shape.reservedRecords;
         Slot childSlot = kOtherReservedRecords;
         for (const std::vector<Entry>* chain : chains) {

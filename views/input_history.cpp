@@ -8,52 +8,59 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
+#include <memory>
+#include <system_error>
 
 namespace {
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-// The whole file, or nothing when it does not exist; `error` gets errno on any other failure.
-bool ReadWhole(const std::string& fileName, std::string& content, int& error)
+std::string CannotOpen(const std::string& fileName, const QString& reason)
 {
-    content.clear();
-    Descriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) {
-        error = errno;
-        return error == ENOENT;
-    }
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            error = errno;
-            return false;
+    const QString fullPath = QFileInfo(QString::fromLocal8Bit(fileName)).absoluteFilePath();
+    return QStringLiteral("Cannot open file \"%1\". %2").arg(fullPath, reason).toStdString();
+}
+
+// A file that must not be read at all: not a regular file, or too large for a history file.
+PlatformError Refused(const std::string& fileName, const char* reason)
+{
+    return PlatformError(CannotOpen(fileName, QString::fromLatin1(reason)));
+}
+
+int ErrorOf(const std::system_error& error) { return error.code().value(); }
+
+// The whole file, or nothing when it does not exist. Failures of the system throw
+// std::system_error; a file that must not be read throws PlatformError.
+std::string ReadWhole(const std::string& fileName, FileSystem& system)
+{
+    std::unique_ptr<FileHandle> file;
+    try {
+        file = system.Open(fileName, OpenMode::ReadOnly);
+    } catch (const std::system_error& error) {
+        if (ErrorOf(error) == ENOENT) {
+            return {};
         }
-        if (got == 0) {
-            return true;
-        }
-        content.append(buffer, static_cast<size_t>(got));
+        throw;
     }
+    const PathType type = file->Type();
+    if (type == PathType::Directory) {
+        throw std::system_error(EISDIR, std::generic_category());
+    }
+    if (type != PathType::Regular) {
+        throw Refused(fileName, "Not a regular file: a device or a pipe cannot hold remembered values.");
+    }
+    if (file->Size() > kHistoryFileLimit) {
+        throw Refused(fileName, "File too large for a list of remembered values.");
+    }
+    // Read to the end, not to the size seen: the file may have grown since.
+    std::string content;
+    std::uint8_t buffer[65536];
+    for (std::size_t got = 0; (got = file->ReadAt(content.size(), buffer)) > 0;) {
+        content.append(reinterpret_cast<const char*>(buffer), got);
+        if (content.size() > kHistoryFileLimit) {
+            throw Refused(fileName, "File too large for a list of remembered values.");
+        }
+    }
+    file->Close();
+    return content;
 }
 
 bool HoldsLine(const std::string& content, const std::string& text)
@@ -81,25 +88,64 @@ IoError HistoryFailure(int error)
     case EACCES:
     case EPERM:
     case EISDIR:
-    case EROFS: return IoError(IoError::AccessDenied);
+    case EROFS: return IoError(IoError::AccessDenied, error);
     case ENOSPC:
-    case EDQUOT: return IoError(IoError::DiskFull);
-    case ENOTDIR: return IoError(IoError::InvalidFilename);
+    case EDQUOT: return IoError(IoError::DiskFull, error);
+    case ENOTDIR: return IoError(IoError::InvalidFilename, error);
     default: return IoError::FromSystem(error);
+    }
+}
+
+// Opens the file for the append, making it when missing; `made` tells which happened.
+std::unique_ptr<FileHandle> OpenForAppend(const std::string& fileName, FileSystem& system, bool& made)
+{
+    made = false;
+    try {
+        return system.Open(fileName, OpenMode::ReadWrite);
+    } catch (const std::system_error& error) {
+        if (ErrorOf(error) != ENOENT) {
+            throw;
+        }
+    }
+    made = true;
+    return system.Open(fileName, OpenMode::CreateNew);
+}
+
+void Append(FileHandle& file, const std::string& line)
+{
+    const std::uint64_t sizeBefore = file.Size();
+    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size());
+    try {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const std::size_t put = file.WriteAt(sizeBefore + done, bytes.subspan(done));
+            if (put == 0) {
+                throw std::system_error(ENOSPC, std::generic_category());
+            }
+            done += put;
+        }
+        file.Sync();
+    } catch (const std::system_error&) {
+        // A value written in part is cut off again, so the earlier lines stay as they were
+        // and no broken line is left behind.
+        try {
+            file.Truncate(sizeBefore);
+        } catch (const std::system_error&) {
+            // The write's own failure is the one reported.
+        }
+        throw;
     }
 }
 
 } // namespace
 
-std::vector<std::string> LoadHistory(const std::string& fileName)
+std::vector<std::string> LoadHistory(const std::string& fileName, FileSystem& system)
 {
     std::string content;
-    int error = 0;
-    if (!ReadWhole(fileName, content, error)) {
-        const QString fullPath = QFileInfo(QString::fromLocal8Bit(fileName)).absoluteFilePath();
-        throw PlatformError(QStringLiteral("Cannot open file \"%1\". %2")
-                                .arg(fullPath, QString::fromLocal8Bit(std::strerror(error)))
-                                .toStdString());
+    try {
+        content = ReadWhole(fileName, system);
+    } catch (const std::system_error& error) {
+        throw PlatformError(CannotOpen(fileName, QString::fromLocal8Bit(std::strerror(ErrorOf(error)))));
     }
     std::vector<std::string> lines;
     size_t start = 0;
@@ -115,37 +161,20 @@ std::vector<std::string> LoadHistory(const std::string& fileName)
     return lines;
 }
 
-void RememberInput(const std::string& fileName, const std::string& text)
+void RememberInput(const std::string& fileName, const std::string& text, FileSystem& system)
 {
-    std::string content;
-    int error = 0;
-    if (!ReadWhole(fileName, content, error)) {
-        throw HistoryFailure(error);
-    }
-    if (HoldsLine(content, text)) {
-        return;
-    }
-    Descriptor file(::open(fileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
-    if (file.get() < 0) {
-        throw HistoryFailure(errno);
-    }
-    // A value written in part (a full disk) is cut off again, so the earlier lines stay as
-    // they were and no broken line is left behind.
-    const off_t sizeBefore = ::lseek(file.get(), 0, SEEK_END);
-    const std::string line = text + "\r\n";
-    size_t done = 0;
-    while (done < line.size()) {
-        const ssize_t put = ::write(file.get(), line.data() + done, line.size() - done);
-        if (put < 0 && errno == EINTR) {
-            continue;
+    try {
+        if (HoldsLine(ReadWhole(fileName, system), text)) {
+            return;
         }
-        if (put <= 0) {
-            const int failure = put < 0 ? errno : ENOSPC;
-            if (sizeBefore >= 0) {
-                [[maybe_unused]] const int cut = ::ftruncate(file.get(), sizeBefore);
-            }
-            throw HistoryFailure(failure);
+        bool made = false;
+        const std::unique_ptr<FileHandle> file = OpenForAppend(fileName, system, made);
+        Append(*file, text + "\r\n");
+        file->Close();
+        if (made) {
+            system.SyncDirectory(DirectoryOf(fileName));
         }
-        done += static_cast<size_t>(put);
+    } catch (const std::system_error& error) {
+        throw HistoryFailure(ErrorOf(error));
     }
 }

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "store/file_set.h"
+#include "store/record_file.h"
+
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+// Another program holds the database longer than a command waits for it.
+class DatabaseBusyError : public std::runtime_error {
+public:
+    explicit DatabaseBusyError(const std::string& districtPath);
+};
+
+// How long a command waits for another program's command on the same database to end.
+inline constexpr std::chrono::milliseconds kDatabaseLockWait{3000};
+
+// Two programs on one database (two clerks, one shared folder) must never interleave their
+// writes: each command holds this lock for its whole run, exclusive when it writes, shared when
+// it only reads. It is an advisory lock of the open file description of a descriptor of the
+// district file that only the lock uses, so the command's own opening and closing of the
+// database's files never drops it. Released when destroyed.
+class DatabaseLock {
+public:
+    // Throws DatabaseBusyError when the lock cannot be had within `wait`, and the record
+    // files' errors when the district file cannot be opened.
+    DatabaseLock(FileSystem& system, const std::string& districtPath, LockKind kind,
+                 std::chrono::milliseconds wait = kDatabaseLockWait);
+    DatabaseLock(const DatabaseLock&) = delete;
+    DatabaseLock& operator=(const DatabaseLock&) = delete;
+
+private:
+    RecordFile district_;
+};
+
+// The lock of the database the set is named for, for a command of the window; none while the
+// set has no names, so that the command reports its own error.
+std::unique_ptr<DatabaseLock> LockDatabase(const FileSet& files, LockKind kind);

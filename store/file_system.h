@@ -1,0 +1,64 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+// Every file operation of the program and the tools goes through this narrow interface, so
+// that tests can fail any one of them, shorten a transfer or cut the power. Failures throw
+// std::system_error holding the system's error number (generic category); each caller turns
+// that number into its own message.
+
+enum class PathType { Missing, Regular, Directory, Other };
+
+enum class OpenMode {
+    ReadWrite,        // an existing file
+    ReadOnly,         // an existing file
+    CreateOrTruncate, // read-write; made when missing, cut to zero length otherwise
+    CreateNew,        // read-write; refused with EEXIST when the name exists in any form
+};
+
+enum class LockKind { Shared, Exclusive };
+
+class FileHandle {
+public:
+    virtual ~FileHandle() = default;
+
+    // One transfer at `offset`: the number of bytes moved, which may be fewer than asked; a
+    // read returns 0 at the end of the file. Interrupted calls are repeated inside.
+    virtual std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) = 0;
+    virtual std::size_t WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) = 0;
+    virtual std::uint64_t Size() = 0;
+    virtual PathType Type() = 0;
+    virtual void Truncate(std::uint64_t size) = 0;
+    // Puts the file's data on the disk.
+    virtual void Sync() = 0;
+    // An advisory lock of the whole file, held by this handle until it is closed, whatever
+    // other handles of the same file do. Tries until `timeout` has passed; false when another
+    // holder kept it that long.
+    virtual bool Lock(LockKind kind, std::chrono::milliseconds timeout) = 0;
+    // Reports a failed close; the handle is closed afterwards all the same.
+    virtual void Close() = 0;
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // Never blocks on a FIFO or a device: check Type() before reading from what was opened.
+    virtual std::unique_ptr<FileHandle> Open(const std::string& path, OpenMode mode) = 0;
+    // The type of what the path names, links followed.
+    virtual PathType TypeOf(const std::string& path) = 0;
+    virtual void Rename(const std::string& from, const std::string& to) = 0;
+    virtual void Remove(const std::string& path) = 0;
+    // Puts the directory's entries (files made, renamed, removed) on the disk.
+    virtual void SyncDirectory(const std::string& path) = 0;
+};
+
+// The operating system's files. Stateless: one instance serves the whole program.
+FileSystem& RealFileSystem();
+
+// The folder that holds `path`: what precedes its last '/', "." when it has none.
+std::string DirectoryOf(const std::string& path);

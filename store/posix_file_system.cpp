@@ -1,0 +1,210 @@
+#include "store/posix_file_system.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+[[noreturn]] void ThrowSystem(int error, const char* call)
+{
+    throw std::system_error(error, std::generic_category(), call);
+}
+
+PathType TypeOfMode(mode_t mode)
+{
+    if (S_ISREG(mode)) {
+        return PathType::Regular;
+    }
+    return S_ISDIR(mode) ? PathType::Directory : PathType::Other;
+}
+
+int FlagsOf(OpenMode mode)
+{
+    switch (mode) {
+    case OpenMode::ReadWrite: return O_RDWR;
+    case OpenMode::ReadOnly: return O_RDONLY;
+    case OpenMode::CreateOrTruncate: return O_RDWR | O_CREAT | O_TRUNC;
+    case OpenMode::CreateNew: break;
+    }
+    return O_RDWR | O_CREAT | O_EXCL;
+}
+
+class PosixFile final : public FileHandle {
+public:
+    explicit PosixFile(int fd) : fd_(fd) {}
+    ~PosixFile() override
+    {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    PosixFile(const PosixFile&) = delete;
+    PosixFile& operator=(const PosixFile&) = delete;
+
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override
+    {
+        for (;;) {
+            const ssize_t got = ::pread(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+            if (got >= 0) {
+                return static_cast<std::size_t>(got);
+            }
+            if (errno != EINTR) {
+                ThrowSystem(errno, "pread");
+            }
+        }
+    }
+
+    std::size_t WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) override
+    {
+        for (;;) {
+            const ssize_t put = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+            if (put >= 0) {
+                return static_cast<std::size_t>(put);
+            }
+            if (errno != EINTR) {
+                ThrowSystem(errno, "pwrite");
+            }
+        }
+    }
+
+    std::uint64_t Size() override { return static_cast<std::uint64_t>(Stat().st_size); }
+
+    PathType Type() override { return TypeOfMode(Stat().st_mode); }
+
+    void Truncate(std::uint64_t size) override
+    {
+        while (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+            if (errno != EINTR) {
+                ThrowSystem(errno, "ftruncate");
+            }
+        }
+    }
+
+    void Sync() override
+    {
+        while (::fsync(fd_) != 0) {
+            if (errno != EINTR) {
+                ThrowSystem(errno, "fsync");
+            }
+        }
+    }
+
+    bool Lock(LockKind kind, std::chrono::milliseconds timeout) override
+    {
+        struct flock request {};
+        request.l_type = kind == LockKind::Shared ? F_RDLCK : F_WRLCK;
+        request.l_whence = SEEK_SET;
+        // A lock of the open file description, not of the process: closing another
+        // descriptor of the same file keeps it.
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            if (::fcntl(fd_, F_OFD_SETLK, &request) == 0) {
+                return true;
+            }
+            const int error = errno;
+            if (error != EAGAIN && error != EACCES && error != EINTR) {
+                ThrowSystem(error, "fcntl");
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    void Close() override
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        // After an interrupted close the descriptor is gone on Linux; repeating it could close
+        // a descriptor another thread has just been given.
+        if (::close(fd) != 0 && errno != EINTR) {
+            ThrowSystem(errno, "close");
+        }
+    }
+
+private:
+    struct stat Stat()
+    {
+        struct stat info {};
+        if (::fstat(fd_, &info) != 0) {
+            ThrowSystem(errno, "fstat");
+        }
+        return info;
+    }
+
+    int fd_;
+};
+
+} // namespace
+
+std::unique_ptr<FileHandle> PosixFileSystem::Open(const std::string& path, OpenMode mode)
+{
+    // Non-blocking, so that opening a FIFO or a device returns at once; the flag is taken off
+    // again, as regular files are read and written in full.
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), FlagsOf(mode) | O_CLOEXEC | O_NONBLOCK, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        ThrowSystem(errno, "open");
+    }
+    auto file = std::make_unique<PosixFile>(fd);
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ThrowSystem(errno, "fcntl");
+    }
+    return file;
+}
+
+PathType PosixFileSystem::TypeOf(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        return TypeOfMode(info.st_mode);
+    }
+    if (errno == ENOENT || errno == ENOTDIR) {
+        return PathType::Missing;
+    }
+    ThrowSystem(errno, "stat");
+}
+
+void PosixFileSystem::Rename(const std::string& from, const std::string& to)
+{
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        ThrowSystem(errno, "rename");
+    }
+}
+
+void PosixFileSystem::Remove(const std::string& path)
+{
+    if (::unlink(path.c_str()) != 0) {
+        ThrowSystem(errno, "unlink");
+    }
+}
+
+void PosixFileSystem::SyncDirectory(const std::string& path)
+{
+    auto directory = Open(path, OpenMode::ReadOnly);
+    directory->Sync();
+    directory->Close();
+}
+
+FileSystem& RealFileSystem()
+{
+    static PosixFileSystem system;
+    return system;
+}
+
+std::string DirectoryOf(const std::string& path)
+{
+    const auto cut = path.find_last_of('/');
+    if (cut == std::string::npos) {
+        return ".";
+    }
+    return cut == 0 ? std::string("/") : path.substr(0, cut);
+}
