@@ -181,7 +181,8 @@ void ReportCommands(Report& report, Level level, const CommandTimes& store, cons
                     const CommandTimes& window)
 {
     const std::string what = std::string(" ") + kNames[IndexOf(level)];
-    report.Ratio("add" + what + ", store part", store.add, "SQLite insert", sqlite.add, 2.0);
+    report.Ratio("add" + what + " with its syncs, store part", store.add, "SQLite insert, synchronous FULL",
+                 sqlite.add, 1.5);
     report.EndToEnd("add" + what + ", window", window.add, 1.0, 2.0);
     report.Ratio("load" + what + " for replace, store part", store.load, "SQLite select", sqlite.load, 2.0);
     report.EndToEnd("load" + what + " for replace, window", window.load, 1.0, 2.0);

@@ -92,7 +92,8 @@ int main(int argc, char** argv)
         const long houses = WarmUp(database, shuffled);
         const FileNames names = DeriveFileNames(database);
         SqliteTown sqlite(database + ".normalized.sqlite", names, houses);
-        sqlite.Execute("PRAGMA synchronous = OFF");
+        // Every command of the store ends with its writes on the disk; SQLite's too, then.
+        sqlite.Execute("PRAGMA synchronous = FULL");
         const std::vector<Selected> path = MiddlePath(names);
         BenchTown town{database, shuffled, names, houses, sqlite, path, IdsOf(sqlite, path), FanoutOf(sqlite)};
 
