@@ -1,44 +1,43 @@
 #include "bench/peak_memory.h"
 
-#include <sys/resource.h>
-
+#include <chrono>
 #include <fstream>
 #include <string>
 
-namespace {
-
-// A "Vm...:  1234 kB" line of /proc/self/status in MiB; -1 when there is none.
-double StatusMiB(const std::string& field)
+double PrivateMiB()
 {
     std::ifstream status("/proc/self/status");
+    const std::string field = "RssAnon:";
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind(field + ":", 0) == 0) {
-            return std::stod(line.substr(field.size() + 1)) / 1024.0;
+        if (line.rfind(field, 0) == 0) {
+            return std::stod(line.substr(field.size())) / 1024.0;
         }
     }
     return -1;
 }
 
-} // namespace
-
-double ResidentMiB() { return StatusMiB("VmRSS"); }
-
-double PeakResidentMiB()
+PeakPrivateMemory::PeakPrivateMemory() : start_(PrivateMiB()), peak_(start_)
 {
-    const double peak = StatusMiB("VmHWM");
-    if (peak >= 0) {
-        return peak;
-    }
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+    sampler_ = std::thread([this] {
+        while (!stop_.load()) {
+            const double now = PrivateMiB();
+            if (now > peak_.load()) {
+                peak_.store(now);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
 }
 
-bool ResetPeakMemory()
+PeakPrivateMemory::~PeakPrivateMemory()
 {
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    return static_cast<bool>(clear);
+    stop_.store(true);
+    sampler_.join();
+}
+
+double PeakPrivateMemory::AboveStartMiB() const
+{
+    const double now = PrivateMiB();
+    return (now > peak_.load() ? now : peak_.load()) - start_;
 }

@@ -1,29 +1,63 @@
 #pragma once
 
 #include "store/file_set.h"
+#include "store/level.h"
 
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
-// The same houses as one SQLite table in walk order, for comparison with what a user would
-// otherwise keep such a register in. No index: both queries scan, as the search does.
+// The same town in SQLite as a user would keep it: one table per level with a parent id, an
+// index on every parent link and on the house number, and a prepared statement for each of
+// the window's reads and commands.
 class SqliteTown {
 public:
-    // Opens `path`, loading it from `files` first unless it already holds `houses` rows.
-    SqliteTown(const std::string& path, FileSet& files, long houses);
+    // Opens `path`, loading it from the database `names` first unless it holds `houses` houses.
+    SqliteTown(const std::string& path, const FileNames& names, long houses);
     ~SqliteTown();
     SqliteTown(const SqliteTown&) = delete;
     SqliteTown& operator=(const SqliteTown&) = delete;
 
-    // Steps through the rows whose number equals `number` (all rows when it is empty), reading
-    // every column; returns how many there were.
-    long Select(const std::string& number);
+    // The ordered join of the four levels, every house whose number is `number` (all when it
+    // is empty); appends the eleven texts of each row to `cells` and returns the row count.
+    long Search(const std::string& number, std::vector<std::string>& cells);
+
+    struct Entry {
+        std::int64_t id;
+        std::vector<std::string> fields;
+    };
+    // The entries of `level` under `parent` ordered by key, all value fields (districts: all).
+    std::vector<Entry> Children(Level level, std::int64_t parent);
+    std::vector<std::string> Fields(Level level, std::int64_t id);
+    std::int64_t Insert(Level level, std::int64_t parent, const std::vector<std::string>& fields);
+    void Update(Level level, std::int64_t id, const std::vector<std::string>& fields);
+    // Deletes the entry with everything below it, in one transaction.
+    void DeleteWithSubtree(Level level, std::int64_t id);
+
+    // How many entries the level holds.
+    long Count(Level level);
+    void Execute(const std::string& sql);
 
 private:
-    long CountRows();
-    void Load(FileSet& files);
-    void Execute(const char* sql);
+    struct StatementDeleter {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+    void Open(const std::string& path);
+    void Load(const FileNames& names);
+    // The statement of `sql`, prepared on first use and reset for the next.
+    sqlite3_stmt* Prepared(const std::string& sql);
+    void Bind(sqlite3_stmt* statement, int index, const std::string& text);
+    void Bind(sqlite3_stmt* statement, int index, std::int64_t value);
+    // Steps a statement that returns no rows.
+    void Run(sqlite3_stmt* statement);
 
     sqlite3* db_ = nullptr;
+    std::map<std::string, Statement> statements_;
 };

@@ -1,0 +1,128 @@
+#include "bench/bench_town.h"
+#include "bench/mapped_town.h"
+#include "bench/peak_memory.h"
+#include "bench/window_session.h"
+
+#include <malloc.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+// A number that most streets of a generated town have.
+const std::string kNumber = "7";
+constexpr int kFullRuns = 2;
+constexpr int kNumberRuns = 3;
+
+void ExpectRows(const char* who, long rows, long expected)
+{
+    if (rows != expected) {
+        throw std::runtime_error(std::string(who) + " found " + std::to_string(rows) + " rows, not " +
+                                 std::to_string(expected));
+    }
+}
+
+struct Side {
+    Samples all;
+    Samples number;
+    Samples shuffled;
+    double memoryMiB = 0;
+};
+
+// Runs `search(number, cells)` the given number of times, cells dropped between runs;
+// returns the rows of the last run.
+template <class Cells, class Search>
+long Repeat(Samples& samples, int runs, const std::string& number, Search&& search)
+{
+    long rows = 0;
+    for (int run = 0; run < runs; ++run) {
+        Cells cells;
+        samples.Time([&] { rows = search(number, cells); });
+    }
+    return rows;
+}
+
+Side MapWalk(const BenchTown& town, long& numberRows)
+{
+    Side side;
+    const MappedTown mapped(town.names);
+    const auto search = [&mapped](const std::string& number, TextStore& cells) {
+        return mapped.Search(number, cells);
+    };
+    ExpectRows("the map walk", Repeat<TextStore>(side.all, kFullRuns, "", search), town.houses);
+    numberRows = Repeat<TextStore>(side.number, kNumberRuns, kNumber, search);
+    const MappedTown scattered(DeriveFileNames(town.shuffled));
+    ExpectRows("the map walk of the shuffled town",
+               Repeat<TextStore>(side.shuffled, kNumberRuns, kNumber,
+                      [&scattered](const std::string& number, TextStore& cells) {
+                          return scattered.Search(number, cells);
+                      }),
+               numberRows);
+    return side;
+}
+
+Side Sqlite(const BenchTown& town, long numberRows)
+{
+    Side side;
+    const auto search = [&town](const std::string& number, std::vector<std::string>& cells) {
+        return town.sqlite.Search(number, cells);
+    };
+    ::malloc_trim(0);
+    {
+        const PeakPrivateMemory memory;
+        ExpectRows("SQLite", Repeat<std::vector<std::string>>(side.all, kFullRuns, "", search), town.houses);
+        side.memoryMiB = memory.AboveStartMiB();
+    }
+    ExpectRows("SQLite", Repeat<std::vector<std::string>>(side.number, kNumberRuns, kNumber, search), numberRows);
+    return side;
+}
+
+Side Window(const BenchTown& town, long numberRows)
+{
+    Side side;
+    WindowSession window;
+    window.Open(town.database);
+    ::malloc_trim(0);
+    {
+        const PeakPrivateMemory memory;
+        for (int run = 0; run < kFullRuns; ++run) {
+            side.all.Time([&] { window.Search(""); });
+        }
+        side.memoryMiB = memory.AboveStartMiB();
+    }
+    ExpectRows("the window", window.SearchRows(), town.houses);
+    for (int run = 0; run < kNumberRuns; ++run) {
+        side.number.Time([&] { window.Search(kNumber); });
+    }
+    ExpectRows("the window", window.SearchRows(), numberRows);
+    window.Open(town.shuffled);
+    for (int run = 0; run < kNumberRuns; ++run) {
+        side.shuffled.Time([&] { window.Search(kNumber); });
+    }
+    ExpectRows("the window on the shuffled town", window.SearchRows(), numberRows);
+    return side;
+}
+
+} // namespace
+
+void RunSearches(const BenchTown& town, Report& report)
+{
+    std::fprintf(stderr, "Searching ...\n");
+    // The window before SQLite, so that its memory is measured from a fresh heap.
+    long numberRows = 0;
+    const Side map = MapWalk(town, numberRows);
+    ::malloc_trim(0);
+    const Side window = Window(town, numberRows);
+    const Side sqlite = Sqlite(town, numberRows);
+
+    const std::string all = "\"Начать поиск\", all criteria empty (" + std::to_string(town.houses) + " rows)";
+    const std::string number = "house number \"" + kNumber + "\" (" + std::to_string(numberRows) + " rows)";
+    report.Ratio(all, window.all, "SQLite ordered join", sqlite.all, 0.5);
+    report.Ratio(all, window.all, "map walk", map.all, 1.5);
+    report.Ratio(number, window.number, "SQLite indexed", sqlite.number, 2.0);
+    report.Ratio(number + ", map walk", map.number, "SQLite indexed", sqlite.number, 0);
+    report.Ratio(number + ", shuffled town", window.shuffled, "SQLite indexed", sqlite.number, 8.0);
+    report.Ratio(number + ", shuffled town, map walk", map.shuffled, "SQLite indexed", sqlite.number, 0);
+    report.Memory("private memory of the full search", window.memoryMiB, "SQLite join", sqlite.memoryMiB, 110);
+}

@@ -1,0 +1,119 @@
+#include "bench/window_session.h"
+
+#include "app/level_controls.h"
+#include "platform/list_box.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <array>
+#include <stdexcept>
+
+namespace {
+
+std::filesystem::path NewFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "housing-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot make a folder for the window");
+    }
+    return pattern;
+}
+
+} // namespace
+
+WindowSession::WindowSession() : folder_(NewFolder()), previousFolder_(std::filesystem::current_path())
+{
+    std::filesystem::current_path(folder_);
+    form_.show();
+    Settle();
+}
+
+WindowSession::~WindowSession()
+{
+    std::filesystem::current_path(previousFolder_);
+    std::filesystem::remove_all(folder_);
+}
+
+void WindowSession::Settle()
+{
+    QCoreApplication::processEvents();
+    if (!messages_.messages.isEmpty()) {
+        throw std::runtime_error("the window says: " + messages_.messages.last().toStdString());
+    }
+}
+
+void WindowSession::Open(const std::string& database)
+{
+    OpenDialog::SetNextAnswer(QString::fromStdString(database));
+    form_.N3->trigger();
+    Settle();
+}
+
+void WindowSession::Click(Level level, int index)
+{
+    ListBox* list = ListOf(form_, level);
+    QListWidgetItem* item = list->item(index);
+    if (item == nullptr) {
+        throw std::runtime_error("no row " + std::to_string(index) + " to click");
+    }
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    Settle();
+}
+
+void WindowSession::Search(const std::string& number)
+{
+    form_.RadioGroup1->SetItemIndex(0);
+    form_.Edit11->setText(QString::fromStdString(number));
+    form_.Button5->click();
+    Settle();
+}
+
+// Row 0 of the grid holds the headings.
+long WindowSession::SearchRows() const { return form_.StringGrid2->RowCount() - 1; }
+
+void WindowSession::SetFields(Level level, const std::vector<std::string>& fields)
+{
+    SetFieldTexts(form_, level, fields);
+}
+
+void WindowSession::Add(Level level)
+{
+    AddButtonOf(form_, level)->click();
+    Settle();
+}
+
+void WindowSession::LoadForReplace(Level level)
+{
+    const std::array<QAction*, kLevelCount> items{form_.N21, form_.N22, form_.N23, form_.N24};
+    items[IndexOf(level)]->trigger();
+    Settle();
+}
+
+void WindowSession::Replace(Level level)
+{
+    ReplaceButtonOf(form_, level)->click();
+    Settle();
+}
+
+void WindowSession::Delete(Level level)
+{
+    const std::array<QAction*, kLevelCount> items{form_.N17, form_.N18, form_.N19, form_.N20};
+    items[IndexOf(level)]->trigger();
+    Settle();
+}
+
+int WindowSession::RowOf(Level level, const std::string& key)
+{
+    ListBox* list = ListOf(form_, level);
+    for (int row = 0; row < list->Count(); ++row) {
+        if (list->ItemText(row) == key) {
+            return row;
+        }
+    }
+    return -1;
+}
