@@ -44,6 +44,10 @@ constexpr std::array<LevelHandlers, kLevelCount> kHandlers{{
     {&TForm1::ListBox4Click, &TForm1::N16Click, &TForm1::N20Click, &TForm1::N24Click, &TForm1::BitBtn4Click},
 }};
 
+// Loading the remembered values of the four combo boxes.
+constexpr std::array<Handler, 4> kRemembered{&TForm1::ComboBox1Enter, &TForm1::ComboBox2Enter,
+                                             &TForm1::ComboBox3Enter, &TForm1::ComboBox4Enter};
+
 constexpr std::size_t kLongestText = 40;
 constexpr std::size_t kMostCommands = 48;
 
@@ -151,7 +155,7 @@ void RunScript(ScriptReader& script, TForm1& form)
     for (std::size_t command = 0; command < kMostCommands && !script.AtEnd(); ++command) {
         const std::uint8_t code = script.Byte();
         const Level level = LevelAt(code % kLevelCount);
-        switch (code / kLevelCount % 5) {
+        switch (code / kLevelCount % 6) {
         case 0:
             Click(script, form, level);
             break;
@@ -165,8 +169,11 @@ void RunScript(ScriptReader& script, TForm1& form)
         case 3:
             Replace(script, form, level);
             break;
-        default:
+        case 4:
             Search(script, form);
+            break;
+        default:
+            Run(form, kRemembered[code % kRemembered.size()]);
             break;
         }
     }
