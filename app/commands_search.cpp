@@ -22,37 +22,42 @@ struct Match {
     const THouseRecord& house;
 };
 
-template <size_t Columns>
-void WriteRow(StringGrid* grid, int row, const std::array<std::string, Columns>& cells)
-{
-    for (size_t column = 0; column < Columns; ++column) {
-        grid->SetCell(static_cast<int>(column), row, cells[column]);
-    }
-}
+// Writes the result rows in the layout chosen when the search began. The column count and the
+// headings are set with the first row and only there, so a search that finds nothing keeps
+// those of the last search that found something.
+class ResultRows {
+public:
+    ResultRows(StringGrid* grid, int layout) : grid_(grid), full_(layout == 0) {}
 
-// The column count and the headings are set with every row and only there, so a search that
-// finds nothing keeps those of the last search that found something.
-void AppendResultRow(StringGrid* grid, int layout, const Match& match)
-{
-    const int row = grid->RowCount();
-    grid->SetRowCount(row + 1);
-    const auto house = [&match](THouseRecord::Field field) { return match.house.Get(field); };
-    if (layout == 0) {
-        grid->SetColCount(11);
-        ShowFullHeadings(grid);
-        WriteRow<11>(grid, row,
-                     {match.district.Name(), match.district.Info(), match.office.Name(), match.office.Info(),
-                      match.street.Name(), match.street.Info(), house(THouseRecord::Number), house(THouseRecord::Kind),
-                      house(THouseRecord::Year), house(THouseRecord::Flats), house(THouseRecord::Floors)});
-        return;
+    void Append(const Match& match)
+    {
+        if (!headed_) {
+            if (full_) {
+                ShowFullHeadings(grid_);
+            } else {
+                ShowNamesHeadings(grid_);
+            }
+            headed_ = true;
+        }
+        const auto house = [&match](THouseRecord::Field field) { return match.house.Get(field); };
+        if (full_) {
+            grid_->AppendRow(std::array<std::string, 11>{
+                match.district.Name(), match.district.Info(), match.office.Name(), match.office.Info(),
+                match.street.Name(), match.street.Info(), house(THouseRecord::Number), house(THouseRecord::Kind),
+                house(THouseRecord::Year), house(THouseRecord::Flats), house(THouseRecord::Floors)});
+            return;
+        }
+        grid_->AppendRow(std::array<std::string, 8>{match.district.Name(), match.office.Name(), match.street.Name(),
+                                                    house(THouseRecord::Number), house(THouseRecord::Kind),
+                                                    house(THouseRecord::Year), house(THouseRecord::Flats),
+                                                    house(THouseRecord::Floors)});
     }
-    grid->SetColCount(8);
-    ShowNamesHeadings(grid);
-    WriteRow<8>(grid, row,
-                {match.district.Name(), match.office.Name(), match.street.Name(), house(THouseRecord::Number),
-                 house(THouseRecord::Kind), house(THouseRecord::Year), house(THouseRecord::Flats),
-                 house(THouseRecord::Floors)});
-}
+
+private:
+    StringGrid* grid_;
+    bool full_;
+    bool headed_ = false;
+};
 
 } // namespace
 
@@ -69,6 +74,7 @@ void TForm1::Button5Click()
     const std::string officeName = TextOf(Edit9);
     const std::string streetName = TextOf(Edit10);
     const std::string houseNumber = TextOf(Edit11);
+    ResultRows results(StringGrid2, RadioGroup1->ItemIndex());
     // Every record is met at most once: chains joined in a damaged file stop the search.
     std::array<VisitedSlots, kLevelCount> visited;
     const auto seen = [&visited](Level level) -> VisitedSlots& { return visited[IndexOf(level)]; };
@@ -87,7 +93,7 @@ void TForm1::Button5Click()
                 }
                 WalkChain<THouseRecord>(Files.HouseFile, street.Child(), [&](Slot, const THouseRecord& house) {
                     if (Meets(houseNumber, house.Get(THouseRecord::Number))) {
-                        AppendResultRow(StringGrid2, RadioGroup1->ItemIndex(), {district, office, street, house});
+                        results.Append({district, office, street, house});
                     }
                 }, seen(Level::House));
             }, seen(Level::Street));

@@ -66,6 +66,8 @@ void StringGrid::SetCell(int col, int row, const std::string& cp1251) { model_->
 
 std::string StringGrid::Cell(int col, int row) const { return model_->Cell(col, row); }
 
+void StringGrid::AppendRow(std::span<const std::string> cp1251) { model_->AppendRow(cp1251); }
+
 void StringGrid::SetRow(int row)
 {
     if (row < model_->FixedRows() || row >= model_->RowCount()) {

@@ -2,6 +2,7 @@
 
 #include <QTableView>
 
+#include <span>
 #include <string>
 
 class StringGridModel;
@@ -26,6 +27,10 @@ public:
     // Outside the grid both throw PlatformError "Grid index out of range".
     void SetCell(int col, int row, const std::string& cp1251);
     std::string Cell(int col, int row) const;
+    // Adds a row below the last holding `cp1251` from column 0 on, the rest empty: what growing
+    // the row count by one and setting each cell does, at the cost of one write. More cells
+    // than columns throw PlatformError "Grid index out of range" and add nothing.
+    void AppendRow(std::span<const std::string> cp1251);
     // Makes `row` the current row, selected and scrolled into view. A fixed row or one outside
     // the grid throws PlatformError "Grid index out of range".
     void SetRow(int row);

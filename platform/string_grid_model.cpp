@@ -63,6 +63,16 @@ void StringGridModel::SetCell(int col, int row, const std::string& cp1251)
     Note(Change::Cells);
 }
 
+void StringGridModel::AppendRow(std::span<const std::string> cp1251)
+{
+    if (cp1251.size() > static_cast<std::size_t>(colCount_)) {
+        throw PlatformError("Grid index out of range");
+    }
+    // The new row lies below at least one row, so the heading row stays as it is.
+    cells_.AppendRow(cp1251);
+    Note(Change::Rows);
+}
+
 void StringGridModel::RequireCell(int col, int row) const
 {
     if (col < 0 || col >= colCount_ || row < 0 || row >= RowCount()) {

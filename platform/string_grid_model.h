@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QTimer>
 
+#include <span>
 #include <string>
 
 // The table behind a StringGrid. Row 0 is the heading row while FixedRows is 1: it is then shown
@@ -23,6 +24,8 @@ public:
     int FixedRows() const { return fixedRows_; }
     std::string Cell(int col, int row) const;
     void SetCell(int col, int row, const std::string& cp1251);
+    // More cells than columns throw PlatformError "Grid index out of range" and add nothing.
+    void AppendRow(std::span<const std::string> cp1251);
     // Bytes held for the cell texts.
     std::size_t TextBytes() const { return cells_.ArenaBytes(); }
 

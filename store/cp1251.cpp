@@ -1,5 +1,6 @@
 #include "store/cp1251.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -56,45 +57,61 @@ void AppendUtf8(std::string& out, char32_t code)
     }
 }
 
+// One character of a UTF-8 text: its code point and length, or `valid` false for a byte
+// that does not begin a well-formed sequence (then `length` is 1).
+struct Utf8Character {
+    char32_t code = 0;
+    size_t length = 1;
+    bool valid = false;
+};
+
+Utf8Character DecodeAt(std::string_view utf8, size_t at)
+{
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    if (lead < 0x80) {
+        return {lead, 1, true};
+    }
+    size_t extra = 0;
+    char32_t code = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1;
+        code = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2;
+        code = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3;
+        code = lead & 0x07;
+    } else {
+        return {};
+    }
+    if (at + extra >= utf8.size()) {
+        return {};
+    }
+    for (size_t k = 1; k <= extra; ++k) {
+        const auto next = static_cast<unsigned char>(utf8[at + k]);
+        if ((next & 0xC0) != 0x80) {
+            return {};
+        }
+        code = (code << 6) | (next & 0x3F);
+    }
+    // An overlong form or an encoded surrogate would read as another character.
+    static constexpr std::array<char32_t, 4> kLeast = {0, 0x80, 0x800, 0x10000};
+    if (code < kLeast[extra] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) {
+        return {};
+    }
+    return {code, 1 + extra, true};
+}
+
 // Calls put() once per character of the UTF-8 text with its byte, or with nullopt for a
 // character Windows-1251 cannot hold and for each byte of a broken sequence.
 template <class Put>
 void EncodeEach(std::string_view utf8, Put put)
 {
-    size_t i = 0;
-    while (i < utf8.size()) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        int extra = 0;
-        char32_t code = 0;
-        if (lead < 0x80) {
-            code = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1;
-            code = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2;
-            code = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3;
-            code = lead & 0x07;
-        } else {
-            put(std::nullopt);
-            ++i;
-            continue;
-        }
-        bool broken = i + static_cast<size_t>(extra) >= utf8.size();
-        for (int k = 1; k <= extra && !broken; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + static_cast<size_t>(k)]);
-            broken = (next & 0xC0) != 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (broken) {
-            put(std::nullopt);
-            ++i;
-            continue;
-        }
-        put(Encode(code));
-        i += 1 + static_cast<size_t>(extra);
+    for (size_t i = 0; i < utf8.size();) {
+        const Utf8Character character = DecodeAt(utf8, i);
+        put(character.valid ? Encode(character.code) : std::nullopt);
+        i += character.length;
     }
 }
 
@@ -112,6 +129,10 @@ std::string ToUtf8(std::string_view bytes)
 
 std::optional<std::string> FromUtf8(std::string_view utf8)
 {
+    // Plain ASCII, as most numbers and years are, stands for itself.
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return std::string(utf8);
+    }
     std::string out;
     out.reserve(utf8.size());
     bool whole = true;
@@ -123,6 +144,24 @@ std::optional<std::string> FromUtf8(std::string_view utf8)
         return std::nullopt;
     }
     return out;
+}
+
+std::optional<std::size_t> InvalidUtf8At(std::string_view utf8)
+{
+    for (size_t i = 0; i < utf8.size();) {
+        const Utf8Character character = DecodeAt(utf8, i);
+        if (!character.valid) {
+            return i;
+        }
+        i += character.length;
+    }
+    return std::nullopt;
+}
+
+std::size_t Utf8CharacterLength(std::string_view utf8, std::size_t at)
+{
+    const Utf8Character character = DecodeAt(utf8, at);
+    return character.valid ? character.length : 0;
 }
 
 std::string FromUtf8Lossy(std::string_view utf8)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,8 +9,14 @@
 namespace cp1251 {
 
 std::string ToUtf8(std::string_view bytes);
-// Nullopt when the text holds a character Windows-1251 cannot hold, or is not valid UTF-8.
+// Nullopt when the text holds a character Windows-1251 cannot hold, or is not valid UTF-8:
+// overlong forms and encoded surrogates are not, as they would read as other characters.
 std::optional<std::string> FromUtf8(std::string_view utf8);
+// The offset of the first byte that does not begin a valid UTF-8 character; nullopt when the
+// whole text is valid.
+std::optional<std::size_t> InvalidUtf8At(std::string_view utf8);
+// The length of the valid UTF-8 character that begins at `at`; 0 when none does.
+std::size_t Utf8CharacterLength(std::string_view utf8, std::size_t at);
 // The same, with '?' for every character Windows-1251 cannot hold.
 std::string FromUtf8Lossy(std::string_view utf8);
 

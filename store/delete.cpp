@@ -2,6 +2,7 @@
 
 #include "store/chain.h"
 #include "store/io_error.h"
+#include "store/quoted_text.h"
 
 #include <array>
 #include <map>
@@ -23,7 +24,7 @@ constexpr RecordShape ShapeOf()
 
 DamagedFileError Damaged(const RecordFile& file, Slot slot, const char* what)
 {
-    return DamagedFileError("Файл \"" + file.Path() + "\" повреждён: запись " + std::to_string(slot) + " " + what);
+    return DamagedFileError("Файл " + QuotedText(file.Path()) + " повреждён: запись " + std::to_string(slot) + " " + what);
 }
 
 DamagedFileError ReservedSlotLinked(const RecordFile& file, Slot slot)

@@ -61,6 +61,9 @@ Slot AddEntryUnderParent(FileSet& files, Level level, std::span<const Selected> 
     WriteRecordAt(file, slot, image);
     Slot head = parent.record.Child();
     InsertInOrder<Record>(file, head, slot);
+    // The new entry is on the disk before its parent links to it: a power cut in between
+    // loses only the slot, never leaves a link into unwritten records.
+    file.Sync();
     parent.record.SetChild(head);
     WriteRecordAt(parentFile, parent.slot, parent.record);
     CloseDownTo(files, level);

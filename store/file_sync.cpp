@@ -10,7 +10,7 @@ namespace {
 IoError SyncFailure(const std::system_error& error)
 {
     const int number = error.code().value();
-    return number == ENOSPC || number == EDQUOT ? IoError(IoError::DiskFull) : IoError::FromSystem(number);
+    return number == ENOSPC || number == EDQUOT ? IoError(IoError::DiskFull, number) : IoError::FromSystem(number);
 }
 
 } // namespace
@@ -26,7 +26,8 @@ void SyncFolderOf(const RecordFile& file)
 
 void SyncFiles(FileSet& files)
 {
-    for (RecordFile* file : {&files.DistrictFile, &files.OfficeFile, &files.StreetFile, &files.HouseFile}) {
+    // Children before parents: a parent's link never reaches the disk ahead of what it links.
+    for (RecordFile* file : {&files.HouseFile, &files.StreetFile, &files.OfficeFile, &files.DistrictFile}) {
         if (file->IsOpen()) {
             file->Sync();
             continue;

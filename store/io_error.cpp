@@ -1,8 +1,10 @@
 #include "store/io_error.h"
 
-IoError::IoError(int code) : std::runtime_error(TextFor(code)), code_(code) {}
+IoError::IoError(int code, int systemError) : std::runtime_error(TextFor(code)), code_(code), systemError_(systemError)
+{
+}
 
-IoError::IoError(int code, const std::string& text) : std::runtime_error(text), code_(code) {}
+IoError::IoError(int code, const std::string& text) : std::runtime_error(text), code_(code), systemError_(code) {}
 
 IoError IoError::FromSystem(int errorNumber) { return IoError(errorNumber, "I/O error " + std::to_string(errorNumber)); }
 

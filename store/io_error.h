@@ -18,13 +18,15 @@ public:
         InvalidSeek = 131,
     };
 
-    explicit IoError(int code);
+    // `systemError` is the system's error number behind the failure, 0 when there is none.
+    explicit IoError(int code, int systemError = 0);
 
     // A failure the system reported with its own error number, which may coincide with a
     // number of the table; it is shown as "I/O error N" all the same.
     static IoError FromSystem(int errorNumber);
 
     int code() const noexcept { return code_; }
+    int systemError() const noexcept { return systemError_; }
 
     // The text shown for a number: the fixed texts of the table, "I/O error N" otherwise.
     static std::string TextFor(int code);
@@ -33,6 +35,7 @@ private:
     IoError(int code, const std::string& text);
 
     int code_;
+    int systemError_ = 0;
 };
 
 // A damaged file set: a chain that does not end, or a record that cannot be what it claims.

@@ -30,7 +30,7 @@ int OpenErrorCode(int error, FileSystem& system, const std::string& path)
 IoError WriteFailure(int error)
 {
     if (error == ENOSPC || error == EFBIG || error == EDQUOT) {
-        return IoError(IoError::DiskFull);
+        return IoError(IoError::DiskFull, error);
     }
     return IoError::FromSystem(error);
 }
@@ -76,12 +76,12 @@ void RecordFile::OpenWith(OpenMode mode, int recordSize)
     } catch (const std::system_error& error) {
         const int number = error.code().value();
         const int code = OpenErrorCode(number, *system_, path_);
-        throw code < 0 ? IoError::FromSystem(number) : IoError(code);
+        throw code < 0 ? IoError::FromSystem(number) : IoError(code, number);
     }
     try {
         const PathType type = handle->Type();
         if (type == PathType::Directory) {
-            throw IoError(IoError::AccessDenied);
+            throw IoError(IoError::AccessDenied, EISDIR);
         }
         if (type != PathType::Regular) {
             throw NotRegularFileError("Файл \"" + path_ +
@@ -162,7 +162,7 @@ void RecordFile::Write(std::span<const std::uint8_t> record)
     }
     const auto size = static_cast<std::size_t>(recordSize_);
     if (record.size() != size) {
-        throw IoError(IoError::DiskFull);
+        throw IoError(IoError::DiskFull, ENOSPC);
     }
     const auto offset = static_cast<std::uint64_t>(position_) * size;
     std::size_t done = 0;
@@ -180,7 +180,7 @@ void RecordFile::Write(std::span<const std::uint8_t> record)
             if (done > 0) {
                 CutToWholeRecords();
             }
-            throw IoError(IoError::DiskFull);
+            throw IoError(IoError::DiskFull, ENOSPC);
         }
         done += put;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/chain.h"
-#include "store/cp1251.h"
+#include "store/quoted_text.h"
 
 #include <stdexcept>
 #include <string>
@@ -18,8 +18,8 @@ struct Selected {
 class SelectionMismatch : public std::runtime_error {
 public:
     explicit SelectionMismatch(const std::string& name)
-        : std::runtime_error("Выбранная запись \"" + cp1251::ToUtf8(name) +
-                             "\" не найдена в базе на своём месте: списки устарели. "
+        : std::runtime_error("Выбранная запись " + QuotedName(name) +
+                             " не найдена в базе на своём месте: списки устарели. "
                              "Выберите запись в списке заново.")
     {
     }

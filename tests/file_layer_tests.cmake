@@ -18,3 +18,10 @@ hr_add_test(tool_file_fault_tests
     ${CMAKE_CURRENT_LIST_DIR}/fault_file_system.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tool_file_faults_test.cpp
   LIBS toolkit store)
+hr_add_test(history_file_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/plain_test_main.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/store_fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fault_file_system.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/history_file_test.cpp
+  LIBS views)

@@ -24,7 +24,7 @@ void ExpectSame(const GridCells& cells, const Reference& reference, std::size_t 
 
 std::string RandomText(std::mt19937& random)
 {
-    // Empty, short, and long enough for a two-byte length; every byte value may occur.
+    // Empty, short, and long enough for rows past 255 text bytes; every byte value may occur.
     static const std::size_t lengths[] = {0, 1, 3, 15, 127, 128, 254, 300};
     std::string text(lengths[random() % std::size(lengths)], '\0');
     for (char& byte : text) {
@@ -33,17 +33,23 @@ std::string RandomText(std::mt19937& random)
     return text;
 }
 
-} // namespace
-
-TEST(GridCells, RandomEditsMatchAPlainTable)
+// Random appends, cell writes, row counts and column cuts, each step checked against a plain
+// table. Appends happen only when `appendShare` of 100 says so.
+void RunRandomEdits(GridCells& cells, unsigned seed, unsigned appendShare)
 {
-    std::mt19937 random(20240611);
-    GridCells cells;
+    std::mt19937 random(seed);
     Reference reference;
     std::size_t columns = 6;
     for (int step = 0; step < 20000; ++step) {
-        const auto choice = random() % 100;
-        if (choice < 75 && !reference.empty()) {
+        const auto choice = static_cast<unsigned>(random() % 100);
+        if (choice < appendShare) {
+            std::vector<std::string> row(random() % (columns + 1));
+            for (std::string& text : row) {
+                text = RandomText(random);
+            }
+            cells.AppendRow(row);
+            reference.push_back(row);
+        } else if (choice < 75 && !reference.empty()) {
             const std::size_t row = random() % reference.size();
             const std::size_t column = random() % columns;
             const std::string text = RandomText(random);
@@ -66,6 +72,28 @@ TEST(GridCells, RandomEditsMatchAPlainTable)
             }
         }
         ExpectSame(cells, reference, columns, step);
+        if (testing::Test::HasFatalFailure()) {
+            return;
+        }
+    }
+}
+
+} // namespace
+
+TEST(GridCells, RandomEditsMatchAPlainTable)
+{
+    GridCells cells;
+    RunRandomEdits(cells, 20240611, 0);
+}
+
+// Chunks far smaller than the default put rows on both sides of chunk boundaries, and rows
+// longer than a chunk into chunks of their own.
+TEST(GridCells, RandomAppendsAndEditsOverSmallChunksMatchAPlainTable)
+{
+    for (const std::size_t chunkBytes : {std::size_t{1}, std::size_t{64}, std::size_t{700}, std::size_t{4096}}) {
+        SCOPED_TRACE(chunkBytes);
+        GridCells cells(chunkBytes);
+        RunRandomEdits(cells, static_cast<unsigned>(chunkBytes), 30);
     }
 }
 
@@ -111,3 +139,56 @@ TEST(GridCells, DroppingAllButOneRowGivesTheBytesBack)
     EXPECT_EQ(cells.Cell(0, 0), "");
     EXPECT_LE(cells.ArenaBytes(), 11u);
 }
+
+namespace {
+
+// Rows appended to a store of 100-byte chunks, and how many chunks they should take.
+struct AppendCase {
+    const char* what;
+    std::vector<std::vector<std::string>> rows;
+    std::size_t chunks;
+};
+
+std::string Text(std::size_t length, char fill) { return std::string(length, fill); }
+
+} // namespace
+
+class GridCellsAppend : public testing::TestWithParam<AppendCase> {};
+
+TEST_P(GridCellsAppend, KeepsEveryCellAndStartsChunksOnlyWhenARowDoesNotFit)
+{
+    GridCells cells(100);
+    const auto& rows = GetParam().rows;
+    for (const auto& row : rows) {
+        cells.AppendRow(row);
+    }
+    EXPECT_EQ(cells.Chunks(), GetParam().chunks);
+    ExpectSame(cells, rows, 4, 0);
+    // A cell written later moves its row to the end; every other row stays readable.
+    cells.Set(0, 0, "moved");
+    Reference expected = rows;
+    expected[0].resize(std::max<std::size_t>(expected[0].size(), 1));
+    expected[0][0] = "moved";
+    ExpectSame(cells, expected, 4, 1);
+    cells.SetRows(0);
+    EXPECT_EQ(cells.Chunks(), 0u);
+    EXPECT_EQ(cells.ArenaBytes(), 0u);
+}
+
+// A row of n cells whose texts total at most 255 bytes takes n offset bytes before its texts.
+INSTANTIATE_TEST_SUITE_P(
+    Table, GridCellsAppend,
+    testing::Values(
+        AppendCase{"rows without cells take no chunk", {{}, {}, {}}, 0},
+        AppendCase{"empty cells still take their offsets", {{"", "", ""}, {}}, 1},
+        AppendCase{"two rows that fill a chunk exactly", {{Text(49, 'a')}, {Text(48, 'b'), ""}}, 1},
+        AppendCase{"one byte more starts the next chunk", {{Text(49, 'a')}, {Text(49, 'b'), ""}}, 2},
+        AppendCase{"a row longer than a chunk takes one of its own",
+                   {{"x"}, {Text(100, 'a'), Text(100, 'b')}, {"y"}},
+                   3},
+        AppendCase{"texts of 255 bytes keep one-byte offsets", {{Text(200, 'a'), Text(55, 'b')}, {"z"}}, 2},
+        AppendCase{"256 bytes need two-byte offsets", {{Text(200, 'a'), Text(56, 'b'), "", "c"}}, 1},
+        AppendCase{"65,536 bytes need four-byte offsets",
+                   {{Text(65534, 'a'), "b", "", "c"}, {"after"}, {Text(65535, 'd')}},
+                   3}),
+    [](const testing::TestParamInfo<AppendCase>& tested) { return "case" + std::to_string(tested.index); });

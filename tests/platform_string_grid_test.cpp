@@ -10,9 +10,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <array>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -301,5 +303,171 @@ TEST(StringGrid, AMillionRowsFill)
     EXPECT_EQ(grid.RowCount(), kRows + 1);
     EXPECT_EQ(grid.model()->rowCount(), kRows + 1);
     EXPECT_EQ(grid.Cell(6, kRows), std::to_string((kRows - 1) % 200));
+    EXPECT_EQ(grid.Cell(10, 0), "heading 10");
+}
+
+namespace {
+
+// Everything a caller or a user can see of a grid, to compare two grids by.
+struct GridPicture {
+    int rows, cols, fixedRows, row, viewRows, viewCols;
+    bool headerHidden;
+    std::vector<std::string> cells;
+    std::vector<QString> shown;
+
+    bool operator==(const GridPicture&) const = default;
+};
+
+GridPicture Picture(StringGrid& grid)
+{
+    Settle();
+    GridPicture picture{grid.RowCount(),
+                        grid.ColCount(),
+                        grid.FixedRows(),
+                        grid.Row(),
+                        grid.model()->rowCount(),
+                        grid.model()->columnCount(),
+                        grid.horizontalHeader()->isHidden(),
+                        {},
+                        {}};
+    for (int row = 0; row < grid.RowCount(); ++row) {
+        for (int col = 0; col < grid.ColCount(); ++col) {
+            picture.cells.push_back(grid.Cell(col, row));
+        }
+    }
+    for (int col = 0; col < picture.viewCols; ++col) {
+        picture.shown.push_back(grid.model()->headerData(col, Qt::Horizontal).toString());
+        for (int viewRow = 0; viewRow < picture.viewRows; ++viewRow) {
+            picture.shown.push_back(Shown(grid, viewRow, col));
+        }
+    }
+    return picture;
+}
+
+struct AppendCase {
+    const char* what;
+    std::function<void(StringGrid&)> before;
+    std::vector<std::vector<std::string>> rows;
+};
+
+} // namespace
+
+class StringGridAppendRow : public testing::TestWithParam<AppendCase> {};
+
+TEST_P(StringGridAppendRow, DoesWhatOneMoreRowAndItsCellsDo)
+{
+    StringGrid appended;
+    StringGrid celled;
+    for (StringGrid* grid : {&appended, &celled}) {
+        grid->SetCell(0, 0, "heading");
+        grid->SetCell(1, 2, "old");
+        GetParam().before(*grid);
+    }
+    const int rowsBefore = appended.RowCount();
+    for (const auto& row : GetParam().rows) {
+        appended.AppendRow(row);
+        const int last = celled.RowCount();
+        celled.SetRowCount(last + 1);
+        for (std::size_t col = 0; col < row.size(); ++col) {
+            celled.SetCell(static_cast<int>(col), last, row[col]);
+        }
+    }
+    EXPECT_EQ(Picture(appended), Picture(celled));
+    EXPECT_EQ(appended.RowCount(), rowsBefore + static_cast<int>(GetParam().rows.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StringGridAppendRow,
+    testing::Values(AppendCase{"below the fixed heading row", [](StringGrid&) {}, {{"a", "b"}, {}, {"", "c", "", "", "e"}}},
+                    AppendCase{"after the heading row became ordinary",
+                               [](StringGrid& grid) { grid.SetRowCount(0); },
+                               {{"a"}, {"b", "c"}}},
+                    AppendCase{"after fewer columns, one row and a new width",
+                               [](StringGrid& grid) {
+                                   grid.SetColCount(2);
+                                   grid.SetRowCount(1);
+                                   grid.SetDefaultColWidth(280);
+                               },
+                               {{"name", "info"}, {"second"}}},
+                    AppendCase{"after more columns and rows",
+                               [](StringGrid& grid) {
+                                   grid.SetColCount(11);
+                                   grid.SetRowCount(8);
+                               },
+                               {{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}}},
+                    AppendCase{"after a shown grid was shrunk",
+                               [](StringGrid& grid) {
+                                   Settle();
+                                   grid.SetRowCount(2);
+                               },
+                               {{"x", "y"}}}),
+    [](const testing::TestParamInfo<AppendCase>& tested) { return "case" + std::to_string(tested.index); });
+
+TEST(StringGrid, AppendingMoreCellsThanColumnsIsAnErrorAndAddsNothing)
+{
+    StringGrid grid;
+    grid.SetColCount(2);
+    ExpectGridError([&] { grid.AppendRow(std::vector<std::string>{"a", "b", "c"}); });
+    EXPECT_EQ(grid.RowCount(), 5);
+    grid.AppendRow(std::vector<std::string>{"a", "b"});
+    EXPECT_EQ(grid.RowCount(), 6);
+    EXPECT_EQ(grid.Cell(1, 5), "b");
+    ExpectGridError([&] { grid.Cell(0, 6); });
+    ExpectGridError([&] { grid.Cell(2, 5); });
+}
+
+TEST(StringGrid, AppendedRowsReachTheViewAsOneNotice)
+{
+    StringGrid grid;
+    grid.SetRowCount(1);
+    Settle();
+    QSignalSpy resets(grid.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(grid.model(), &QAbstractItemModel::rowsInserted);
+    for (int row = 1; row <= 1000; ++row) {
+        grid.AppendRow(std::vector<std::string>{std::to_string(row)});
+    }
+    EXPECT_EQ(resets.count() + inserts.count(), 0);
+    Settle();
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(inserts.count(), 1);
+    // Row 0 is no heading any more, so the view shows it too.
+    EXPECT_EQ(grid.model()->rowCount(), 1001);
+    EXPECT_EQ(Shown(grid, 1000, 0), "1000");
+}
+
+// The million-row fill as the search does it now: headings once, then whole rows. Prints time
+// and memory; asserts no time.
+TEST(StringGrid, AMillionAppendedRows)
+{
+    constexpr int kRows = 1000000;
+    StringGrid grid;
+    grid.resize(561, 457);
+    const long residentBefore = ResidentKib();
+    QElapsedTimer timer;
+    timer.start();
+    grid.SetRowCount(0);
+    grid.SetColCount(11);
+    for (int col = 0; col < 11; ++col) {
+        grid.SetCell(col, 0, "heading " + std::to_string(col));
+    }
+    std::array<std::string, 11> row = {"\xD6\xE5\xED\xF2\xF0\xE0\xEB\xFC\xED\xFB\xE9", "5", "\xC6\xDD\xCA-12",
+                                       "1200000", "\xCB\xE5\xED\xE8\xED\xE0", "1500", "",
+                                       "\xEF\xE0\xED\xE5\xEB\xFC\xED\xFB\xE9", "1975", "120", "9"};
+    for (int match = 0; match < kRows; ++match) {
+        row[6] = std::to_string(match % 200);
+        grid.AppendRow(row);
+    }
+    const qint64 fillMs = timer.elapsed();
+    Settle();
+    const qint64 totalMs = timer.elapsed();
+    const long residentAfter = ResidentKib();
+    std::printf("[ measure  ] 1,000,000 appended rows x 11 cells: fill %lld ms, view update %lld ms, "
+                "cell texts %zu bytes, resident memory +%ld KiB\n",
+                static_cast<long long>(fillMs), static_cast<long long>(totalMs - fillMs), grid.TextBytes(),
+                residentAfter - residentBefore);
+    EXPECT_EQ(grid.RowCount(), kRows + 1);
+    EXPECT_EQ(grid.model()->rowCount(), kRows + 1);
+    EXPECT_EQ(grid.Cell(6, kRows), std::to_string((kRows - 1) % 200));
+    EXPECT_EQ(grid.Cell(2, 500000), "\xC6\xDD\xCA-12");
     EXPECT_EQ(grid.Cell(10, 0), "heading 10");
 }

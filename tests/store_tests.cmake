@@ -9,4 +9,5 @@ hr_add_test(store_tests
     ${CMAKE_CURRENT_LIST_DIR}/slots_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/chain_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cp1251_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/quoted_text_test.cpp
   LIBS store)

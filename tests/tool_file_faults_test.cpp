@@ -127,9 +127,9 @@ TEST(ToolFileFaults, EveryCallOfEveryWritingCommandFailedInTurnLeavesSoundFiles)
                     EXPECT_EQ(outcome.err.rfind(std::string("housing-tool ") + command.label + ": ", 0), 0u);
                 }
                 disk.Reset();
-                EXPECT_TRUE(CheckDatabase(dir.File("town.db"), disk).problems.empty());
+                EXPECT_TRUE(CheckDatabase(dir.File("town.db"), {}, disk).problems.empty());
                 if (FileExists(dir.File("new.db"))) {
-                    const CheckReport made = CheckDatabase(dir.File("new.db"), disk);
+                    const CheckReport made = CheckDatabase(dir.File("new.db"), {}, disk);
                     EXPECT_TRUE(made.problems.empty()) << made.Summary();
                     EXPECT_EQ(made.Lost(), 0);
                 }

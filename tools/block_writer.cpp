@@ -1,6 +1,6 @@
 #include "tools/block_writer.h"
 
-#include "store/io_error.h"
+#include "tools/tool_error.h"
 
 #include <cerrno>
 #include <system_error>
@@ -9,21 +9,17 @@ namespace {
 
 constexpr size_t kBufferBytes = size_t{4} << 20;
 
-IoError WriteFailure(int error)
-{
-    return IoError(error == ENOSPC || error == EFBIG || error == EDQUOT ? IoError::DiskFull : error);
-}
+int ErrorOf(const std::system_error& error) { return error.code().value(); }
 
 } // namespace
 
-BlockWriter::BlockWriter(FileSystem& system, const std::string& path)
+BlockWriter::BlockWriter(FileSystem& system, const std::string& path) : path_(path)
 {
     try {
         file_ = system.Open(path, OpenMode::ReadWrite);
         end_ = file_->Size();
     } catch (const std::system_error& error) {
-        const int number = error.code().value();
-        throw IoError(number == ENOENT ? IoError::FileNotFound : number);
+        throw FileFailure("open", path_, ErrorOf(error));
     }
     buffer_.reserve(kBufferBytes);
 }
@@ -44,10 +40,10 @@ void BlockWriter::Flush()
         try {
             put = file_->WriteAt(end_, std::span(buffer_).subspan(done));
         } catch (const std::system_error& error) {
-            throw WriteFailure(error.code().value());
+            throw FileFailure("write", path_, ErrorOf(error));
         }
         if (put == 0) {
-            throw IoError(IoError::DiskFull);
+            throw FileFailure("write", path_, ENOSPC);
         }
         done += put;
         end_ += put;
@@ -63,6 +59,6 @@ void BlockWriter::Finish()
         const std::unique_ptr<FileHandle> file = std::move(file_);
         file->Close();
     } catch (const std::system_error& error) {
-        throw WriteFailure(error.code().value());
+        throw FileFailure("write", path_, ErrorOf(error));
     }
 }

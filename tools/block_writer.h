@@ -9,7 +9,8 @@
 #include <vector>
 
 // Appends bytes to the end of an existing file through a large buffer: the bulk writes of the
-// generator, one system call per few megabytes. Failures throw the store's IoError.
+// generator, one system call per few megabytes. Failures throw a ToolError naming the file and
+// the system's reason.
 class BlockWriter {
 public:
     BlockWriter(FileSystem& system, const std::string& path);
@@ -23,6 +24,7 @@ public:
 private:
     void Flush();
 
+    std::string path_;
     std::unique_ptr<FileHandle> file_;
     std::uint64_t end_ = 0;
     std::vector<std::uint8_t> buffer_;

@@ -2,8 +2,8 @@
 
 #include "store/chain.h"
 #include "store/level.h"
+#include "store/quoted_text.h"
 #include "store/slot_pages.h"
-#include "store/cp1251.h"
 #include "tools/database_files.h"
 #include "store/slots.h"
 
@@ -19,15 +19,13 @@ struct LinkHolder {
     const char* field;
 };
 
-std::string Quoted(const std::string& key) { return "\"" + cp1251::ToUtf8(key) + "\""; }
-
 // A file that holds more unused records than this is not one a crash left behind: listing
 // them all would take memory in proportion to the size the file claims.
 constexpr std::size_t kMostLostListed = std::size_t{1} << 20;
 
 class Checker {
 public:
-    explicit Checker(FileSet& files) : files_(files) {}
+    Checker(FileSet& files, const ProgressReport& progress) : files_(files), progress_(progress) {}
 
     CheckReport Run()
     {
@@ -67,6 +65,18 @@ private:
         }
     }
 
+    void Tick()
+    {
+        constexpr long kProgressEvery = 1L << 14;
+        if (++entered_ % kProgressEvery == 0 && progress_) {
+            long total = 0;
+            for (const Level level : kLevels) {
+                total += CountOf(level) - ReservedOf(level);
+            }
+            progress_(entered_, total);
+        }
+    }
+
     Slot& CountOf(Level level) { return counts_[IndexOf(level)]; }
     SlotPages<std::int32_t>& MarksOf(Level level) { return marks_[IndexOf(level)]; }
     LevelTally& TallyOf(Level level) { return report_.levels[IndexOf(level)]; }
@@ -79,6 +89,7 @@ private:
         const bool usable = slot >= ReservedOf(level) && slot < count;
         if (usable && MarksOf(level).Get(slot) == 0) {
             MarksOf(level).Set(slot, chain);
+            Tick();
             return true;
         }
         const std::string link = std::string(holder.field) + " " + std::to_string(slot);
@@ -118,7 +129,7 @@ private:
             ++TallyOf(level).live;
             const std::string key = record.Key();
             if (!first && CompareKeys(previousKey, key) > 0) {
-                Report(level, slot, "key " + Quoted(key) + " follows " + Quoted(previousKey) +
+                Report(level, slot, "key " + QuotedName(key) + " follows " + QuotedName(previousKey) +
                                         ": the chain is not in ascending order");
             }
             first = false;
@@ -177,6 +188,8 @@ private:
     std::array<SlotPages<std::int32_t>, kLevelCount> marks_;
     int liveChains_ = 0;
     CheckReport report_;
+    const ProgressReport& progress_;
+    long entered_ = 0;
 };
 
 } // namespace
@@ -209,11 +222,11 @@ std::string CheckReport::Summary() const
            " problems=" + std::to_string(problems.size());
 }
 
-CheckReport CheckDatabase(const std::string& path, FileSystem& system)
+CheckReport CheckDatabase(const std::string& path, const ProgressReport& progress, FileSystem& system)
 {
     FileSet files(system);
     OpenDatabase(path, files);
-    return Checker(files).Run();
+    return Checker(files, progress).Run();
 }
 
 void WriteCheckReport(const CheckReport& report, std::ostream& out)

@@ -3,6 +3,7 @@
 #include "store/file_system.h"
 #include "store/level.h"
 #include "store/slot.h"
+#include "tools/progress_line.h"
 
 #include <array>
 #include <ostream>
@@ -37,8 +38,9 @@ struct CheckReport {
 // Reads the four files of the database at `path` and verifies every chain: links inside
 // their files, no loops, no slot on two chains, live chains in ascending key order, the free
 // chains ending; and whole records with the reserved ones present. Linear in the files' size.
-// Throws ToolError when `path` is not a database.
-CheckReport CheckDatabase(const std::string& path, FileSystem& system = RealFileSystem());
+// Throws ToolError when `path` is not a database. Reports progress by the slots met on chains.
+CheckReport CheckDatabase(const std::string& path, const ProgressReport& progress = {},
+                          FileSystem& system = RealFileSystem());
 
 // One line per problem ("file: slot N: what"), then the summary line.
 void WriteCheckReport(const CheckReport& report, std::ostream& out);

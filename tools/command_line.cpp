@@ -10,19 +10,38 @@
 #include "tools/reclaim.h"
 #include "tools/tool_error.h"
 
+#include "tools/level_counts.h"
+#include "tools/progress_line.h"
+
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <functional>
 
 namespace {
 
-constexpr const char* kDatabaseNote = R"(
+constexpr const char* kNamingNote = R"(
 PATH is the chosen file of a database: the district file. Its three siblings are named
 from it: the directory, the name up to its first dot, and .wec (offices), .ulc (streets),
 .kvr (houses); town.db has town.wec, town.ulc and town.kvr.
+)";
 
-PATH is not a database (exit status 2) when a file of the set is missing or is not a
-regular file, when the district file is shorter than its header and root records
-(592 bytes), or when PATH is one of its own siblings (town.wec).
+constexpr const char* kDatabaseNote = R"(
+PATH must be an existing database. It is not a database (exit status 2) when a file of the
+set is missing or is not a regular file, when the district file is shorter than its header
+and root records (592 bytes), or when PATH is one of its own siblings (town.wec).
+)";
+
+constexpr const char* kNewDatabaseNote = R"(
+PATH must not exist yet, nor any of its siblings: the command makes the four files, in a
+folder that must exist, and removes them again when it fails part-way. PATH is refused
+(exit status 2) when it or a sibling exists, even when that is not a database, and when
+PATH is one of its own siblings (town.wec).
+)";
+
+constexpr const char* kOutputNote = R"(
+While it runs, the command shows its progress on standard error when that is a terminal.
+An error names the file and the system's reason.
 )";
 
 constexpr const char* kExitNote = R"(
@@ -36,13 +55,23 @@ struct Command {
     const char* description;
     std::vector<OptionSpec> options;
     size_t positionals;
+    // Whether PATH names a database to be made rather than an existing one.
+    bool makesDatabase;
     std::function<int(const CommandArgs&, const ToolStreams&, FileSystem&)> run;
 };
+
+// The line of a command's progress, shown only where a person watches.
+ProgressLine ProgressOf(const ToolStreams& streams, const char* label)
+{
+    return ProgressLine(streams.err, streams.showProgress, label);
+}
 
 int RunCheck(const CommandArgs& args, const ToolStreams& streams, FileSystem& system)
 {
     const auto lock = LockDatabase(args.positional[0], LockKind::Shared, system);
-    const CheckReport report = CheckDatabase(args.positional[0], system);
+    ProgressLine progress = ProgressOf(streams, "checking");
+    const CheckReport report = CheckDatabase(args.positional[0], progress.Report(), system);
+    progress.Clear();
     WriteCheckReport(report, streams.out);
     return report.problems.empty() ? ExitOk : ExitProblems;
 }
@@ -50,7 +79,9 @@ int RunCheck(const CommandArgs& args, const ToolStreams& streams, FileSystem& sy
 int RunReclaim(const CommandArgs& args, const ToolStreams& streams, FileSystem& system)
 {
     const auto lock = LockDatabase(args.positional[0], LockKind::Exclusive, system);
-    const ReclaimOutcome outcome = ReclaimLostSlots(args.positional[0], system);
+    ProgressLine progress = ProgressOf(streams, "reclaiming");
+    const ReclaimOutcome outcome = ReclaimLostSlots(args.positional[0], progress.Report(), system);
+    progress.Clear();
     if (!outcome.done) {
         WriteCheckReport(outcome.check, streams.err);
         streams.err << "housing-tool reclaim: the database has problems besides lost slots; nothing was changed\n";
@@ -60,6 +91,7 @@ int RunReclaim(const CommandArgs& args, const ToolStreams& streams, FileSystem& 
         streams.out << InfoOf(level).plural << ": " << outcome.check.levels[IndexOf(level)].lost.size()
                     << " slots reclaimed\n";
     }
+    streams.out << "reclaimed " << outcome.check.Lost() << " lost slots in " << args.positional[0] << '\n';
     return ExitOk;
 }
 
@@ -73,22 +105,31 @@ int RunExport(const CommandArgs& args, const ToolStreams& streams, FileSystem& s
         throw ToolError("--format must be csv or json, not \"" + format->second + "\"");
     }
     const auto lock = LockDatabase(args.positional[0], LockKind::Shared, system);
+    ProgressLine progress = ProgressOf(streams, "exporting");
     const auto output = args.options.find("output");
     if (output != args.options.end()) {
-        ExportDatabaseToFile(args.positional[0], exportFormat, output->second, system);
+        const LevelCounts counts =
+            ExportDatabaseToFile(args.positional[0], exportFormat, output->second, progress.Report(), system);
+        progress.Clear();
+        streams.err << "exported " << CountsText(counts) << " to " << output->second << '\n';
         return ExitOk;
     }
-    ExportDatabase(args.positional[0], exportFormat, streams.out, system);
+    const LevelCounts counts = ExportDatabase(args.positional[0], exportFormat, streams.out, progress.Report(), system);
     streams.out.flush();
     if (!streams.out) {
-        throw ToolError("cannot write the export to standard output");
+        throw ToolError(std::string("cannot write the export to standard output: ") + std::strerror(errno));
     }
+    progress.Clear();
+    streams.err << "exported " << CountsText(counts) << " to standard output\n";
     return ExitOk;
 }
 
-int RunImport(const CommandArgs& args, const ToolStreams&, FileSystem& system)
+int RunImport(const CommandArgs& args, const ToolStreams& streams, FileSystem& system)
 {
-    ImportTown(args.positional[0], args.positional[1], system);
+    ProgressLine progress = ProgressOf(streams, "importing");
+    const LevelCounts counts = ImportTown(args.positional[0], args.positional[1], progress.Report(), system);
+    progress.Clear();
+    streams.out << "imported " << CountsText(counts) << " into " << args.positional[1] << '\n';
     return ExitOk;
 }
 
@@ -102,16 +143,10 @@ int RunGenerate(const CommandArgs& args, const ToolStreams& streams, FileSystem&
     const long count = ParseWholeNumber(houses->second, 0, INT32_MAX - 1, "--houses");
     const auto seedValue = static_cast<unsigned>(
         seed == args.options.end() ? 1 : ParseWholeNumber(seed->second, 0, UINT_MAX, "--seed"));
-    GenerateProgress progress;
-    if (streams.showProgress) {
-        progress = [&streams](long written, long total) {
-            streams.err << "\rgenerating: " << written << " of " << total << " houses" << std::flush;
-        };
-    }
-    GenerateTown(args.positional[0], count, seedValue, progress, system);
-    if (streams.showProgress) {
-        streams.err << '\n';
-    }
+    ProgressLine progress = ProgressOf(streams, "generating");
+    const LevelCounts counts = GenerateTown(args.positional[0], count, seedValue, progress.Report(), system);
+    progress.Clear();
+    streams.out << "generated " << CountsText(counts) << " into " << args.positional[0] << '\n';
     return ExitOk;
 }
 
@@ -127,12 +162,16 @@ in ascending key order, the free chains ending. Prints one line per problem
 where lost counts the slots on no chain (left by a failed command; not a problem).
 A partial record at the end of a file is a problem, not a reason to stop.
 )",
-         {}, 1, RunCheck},
+         {}, 1, false, RunCheck},
         {"reclaim", "reclaim PATH", R"(When check finds no problem other than lost slots, puts every lost slot on its file's
-free chain, in ascending slot order, and prints how many per file. Otherwise prints the
-problems, changes nothing and exits with status 1.
+free chain, in ascending slot order, and prints how many per file, then the total. Otherwise
+prints the problems, changes nothing and exits with status 1.
+Refuses, changing nothing (exit status 2), when another district file in PATH's folder has
+the same three siblings (town.bak.db beside town.db shares town.wec, town.ulc and
+town.kvr): a slot lost to one of them may be a live record of the other. Move the other
+district file into a folder of its own first.
 )",
-         {}, 1, RunReclaim},
+         {}, 1, false, RunReclaim},
         {"export", "export PATH [--format csv|json] [-o FILE]", R"(Writes every entry of the database, texts converted from Windows-1251 to UTF-8.
   csv (default): RFC 4180, header
     level,district,district_info,office,office_info,street,street_info,number,kind,year,flats,floors
@@ -143,32 +182,38 @@ problems, changes nothing and exits with status 1.
     [{"number":..,"kind":..,"year":..,"flats":..,"floors":..}]}]}]}]}
   -o FILE, --output FILE: write to FILE (replaced only once the export is complete)
     instead of standard output.
+Ends with one line on standard error that counts the entries exported; standard output
+holds the export alone.
 )",
-         {{"format", 0}, {"output", 'o'}}, 1, RunExport},
-        {"import", "import FILE PATH", R"(Creates a new database at PATH (refused when any of its four files exists) and adds the
-entries of FILE, json or csv as export writes them (json when FILE starts with "{"), with
-the store's own insert routines: every chain comes out sorted as the program sorts it, and
-equal names keep their order. In csv, consecutive rows with the same district name and
-info belong to one district, and so on down the levels.
-A text that Windows-1251 cannot hold, or one longer than its field (30 characters for
-names, 254 for the others), stops the import before anything is written, naming the line
-or the JSON path.
+         {{"format", 0}, {"output", 'o'}}, 1, false, RunExport},
+        {"import", "import FILE PATH", R"(Creates a new database at PATH and stores the entries of FILE, json or csv as export
+writes them (json when FILE starts with "{", after a UTF-8 byte-order mark and blanks):
+every chain comes out sorted as the program sorts it, and equal names keep their order,
+exactly as adding the entries one by one in the program would leave them. In csv,
+consecutive rows with the same district name and info belong to one district, and so on
+down the levels.
+A text that is not valid UTF-8 (overlong forms and encoded surrogates included), that
+Windows-1251 cannot hold, or that is longer than its field (30 characters for names, 254
+for the others) stops the import before anything is written, naming the line or the JSON
+path. Ends with one line that counts the entries imported.
 )",
-         {}, 2, RunImport},
-        {"generate", "generate PATH --houses N [--seed S]", R"(Creates a new database at PATH (refused when any of its four files exists) holding a
-synthetic town of N houses: Russian district, office and street names, house numbers
-like 12, 12а, 12/2, with kinds, years, flats and floors; tens of offices per district,
-tens of streets per office, tens of houses per street. The same seed (default 1) gives
-the same town. Shows progress on standard error when it is a terminal.
+         {}, 2, true, RunImport},
+        {"generate", "generate PATH --houses N [--seed S]", R"(Creates a new database at PATH holding a synthetic town of N houses: Russian district,
+office and street names, house numbers like 12, 12а, 12/2, with kinds, years, flats and
+floors; tens of offices per district, tens of streets per office, tens of houses per
+street. The same seed (default 1) gives the same town. Ends with one line that counts the
+entries made.
 )",
-         {{"houses", 0}, {"seed", 0}}, 1, RunGenerate},
+         {{"houses", 0}, {"seed", 0}}, 1, true, RunGenerate},
     };
     return commands;
 }
 
 void WriteHelp(const Command& command, std::ostream& out)
 {
-    out << "Usage: housing-tool " << command.usage << "\n\n" << command.description << kDatabaseNote << kExitNote;
+    out << "Usage: housing-tool " << command.usage << "\n\n"
+        << command.description << kNamingNote << (command.makesDatabase ? kNewDatabaseNote : kDatabaseNote)
+        << kOutputNote << kExitNote;
 }
 
 void WriteOverview(std::ostream& out)
@@ -208,7 +253,12 @@ int RunTool(const std::vector<std::string>& args, const ToolStreams& streams, Fi
         if (parsed.positional.size() != command->positionals) {
             throw ToolError("expected: housing-tool " + std::string(command->usage));
         }
-        return command->run(parsed, streams, system);
+        const std::string& database = parsed.positional.back();
+        try {
+            return command->run(parsed, streams, system);
+        } catch (const IoError& error) {
+            throw FileFailure(command->makesDatabase ? "write" : "read", database, error);
+        }
     } catch (const std::exception& error) {
         streams.err << "housing-tool " << command->name << ": " << error.what() << '\n';
         return ExitUnusable;

@@ -29,7 +29,15 @@ bool CsvReader::Next(std::vector<std::string>& fields, long& line)
         return false;
     }
     line = line_;
-    fields.assign(1, std::string());
+    // The strings of the last record are reused: their buffers spare an allocation per field.
+    std::size_t count = 1;
+    const auto field = [&]() -> std::string& {
+        if (fields.size() < count) {
+            fields.resize(count);
+        }
+        return fields[count - 1];
+    };
+    field().clear();
     bool quoted = false;
     bool fieldWasQuoted = false;
     for (; at_ < text_.size(); ++at_) {
@@ -39,31 +47,38 @@ bool CsvReader::Next(std::vector<std::string>& fields, long& line)
         }
         if (quoted) {
             if (c != '"') {
-                fields.back() += c;
+                field() += c;
             } else if (at_ + 1 < text_.size() && text_[at_ + 1] == '"') {
-                fields.back() += '"';
+                field() += '"';
                 ++at_;
             } else {
                 quoted = false;
             }
         } else if (c == ',') {
-            fields.emplace_back();
+            ++count;
+            field().clear();
             fieldWasQuoted = false;
         } else if (c == '\n' || (c == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n')) {
             at_ += c == '\r' ? 2 : 1;
             line_ += c == '\r' ? 1 : 0;
+            fields.resize(count);
             return true;
-        } else if (c == '"' && fields.back().empty() && !fieldWasQuoted) {
+        } else if (c == '"' && field().empty() && !fieldWasQuoted) {
             quoted = true;
             fieldWasQuoted = true;
         } else if (c == '"' || fieldWasQuoted) {
             throw ToolError("line " + std::to_string(line_) + ": a quote out of place in a csv field");
         } else {
-            fields.back() += c;
+            // A run of plain characters goes in at once (a CR alone is one of them).
+            const auto end = text_.find_first_of(",\"\r\n", at_ + 1);
+            const auto stop = end == std::string_view::npos ? text_.size() : end;
+            field().append(text_.substr(at_, stop - at_));
+            at_ = stop - 1;
         }
     }
     if (quoted) {
         throw ToolError("line " + std::to_string(line) + ": a quoted csv field is not closed");
     }
+    fields.resize(count);
     return true;
 }

@@ -96,6 +96,16 @@ void NameNewDatabase(const std::string& path, FileSet& files)
     files.AssignNames(names);
 }
 
+void CreateNewDatabase(FileSet& files)
+{
+    for (const Level level : kLevels) {
+        RecordFile& file = FileOf(files, level);
+        const RecordShape shape = InfoOf(level).shape;
+        WithFileNamed(file, "create",
+                      [&] { CreateEmptyFile(file, shape, shape.reservedRecords, Creation::NewOnly); });
+    }
+}
+
 void RemoveNewDatabase(FileSet& files)
 {
     RemoveFiles({&files.DistrictFile, &files.OfficeFile, &files.StreetFile, &files.HouseFile});

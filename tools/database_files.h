@@ -3,6 +3,8 @@
 #include "store/database_lock.h"
 #include "store/file_set.h"
 #include "store/file_system.h"
+#include "store/io_error.h"
+#include "tools/tool_error.h"
 
 #include <memory>
 #include <string>
@@ -26,3 +28,19 @@ void NameNewDatabase(const std::string& path, FileSet& files);
 // Closes and removes the four files of a new database whose making failed part-way, ignoring
 // every failure: the failure that stopped the making is the one to report.
 void RemoveNewDatabase(FileSet& files);
+
+// Creates the four empty files of a new database named by NameNewDatabase, district first.
+// A failure names the file and the system's reason.
+void CreateNewDatabase(FileSet& files);
+
+// Runs `work` on `file`; a failure of the file layer becomes a ToolError naming the file and
+// the system's reason ("cannot write "town.kvr": No space left on device").
+template <class Work>
+void WithFileNamed(const RecordFile& file, const char* action, Work&& work)
+{
+    try {
+        work();
+    } catch (const IoError& failure) {
+        throw FileFailure(action, file.Path(), failure);
+    }
+}

@@ -1,13 +1,13 @@
 #include "tools/export.h"
 
+#include "store/level.h"
+#include "tools/counting_visitor.h"
 #include "tools/database_files.h"
 #include "tools/export_writers.h"
-#include "store/level.h"
 #include "tools/file_output.h"
 #include "tools/tool_error.h"
 
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -30,22 +30,27 @@ void RemoveQuietly(FileSystem& system, const std::string& path)
 
 } // namespace
 
-void ExportDatabase(const std::string& path, ExportFormat format, std::ostream& out, FileSystem& system)
+LevelCounts ExportDatabase(const std::string& path, ExportFormat format, std::ostream& out,
+                           const ProgressReport& progress, FileSystem& system)
 {
     FileSet files(system);
     OpenDatabase(path, files);
+    const long total = RecordsIn(files);
     if (format == ExportFormat::Csv) {
         CsvExportWriter writer(out);
-        WalkTown(files, writer);
-    } else {
-        JsonExportWriter writer(out);
-        WalkTown(files, writer);
-        writer.Finish();
+        CountingVisitor counting(writer, total, progress);
+        WalkTown(files, counting);
+        return counting.Counts();
     }
+    JsonExportWriter writer(out);
+    CountingVisitor counting(writer, total, progress);
+    WalkTown(files, counting);
+    writer.Finish();
+    return counting.Counts();
 }
 
-void ExportDatabaseToFile(const std::string& path, ExportFormat format, const std::string& outputPath,
-                          FileSystem& system)
+LevelCounts ExportDatabaseToFile(const std::string& path, ExportFormat format, const std::string& outputPath,
+                                 const ProgressReport& progress, FileSystem& system)
 {
     FileSet files(system);
     OpenDatabase(path, files);
@@ -59,16 +64,17 @@ void ExportDatabaseToFile(const std::string& path, ExportFormat format, const st
     std::optional<FileOutput> output;
     try {
         output.emplace(system.Open(partial, OpenMode::CreateOrTruncate));
-    } catch (const std::system_error&) {
-        throw ToolError("cannot create \"" + partial + "\"");
+    } catch (const std::system_error& error) {
+        throw FileFailure("create", outputPath, error.code().value());
     }
+    LevelCounts counts{};
     try {
-        ExportDatabase(path, format, output->Stream(), system);
+        counts = ExportDatabase(path, format, output->Stream(), progress, system);
         output->Finish();
-    } catch (const std::system_error&) {
+    } catch (const std::system_error& error) {
         output.reset();
         RemoveQuietly(system, partial);
-        throw ToolError("cannot write \"" + partial + "\" (disk full?)");
+        throw FileFailure("write", outputPath, error.code().value());
     } catch (...) {
         output.reset();
         RemoveQuietly(system, partial);
@@ -76,13 +82,14 @@ void ExportDatabaseToFile(const std::string& path, ExportFormat format, const st
     }
     try {
         system.Rename(partial, outputPath);
-    } catch (const std::system_error&) {
+    } catch (const std::system_error& error) {
         RemoveQuietly(system, partial);
-        throw ToolError("cannot replace \"" + outputPath + "\"");
+        throw FileFailure("replace", outputPath, error.code().value());
     }
     try {
         system.SyncDirectory(DirectoryOf(outputPath));
-    } catch (const std::system_error&) {
-        throw ToolError("\"" + outputPath + "\" is written but its folder could not be put on the disk");
+    } catch (const std::system_error& error) {
+        throw FileFailure("write", outputPath, error.code().value());
     }
+    return counts;
 }

@@ -146,7 +146,7 @@ void WriteHouseFile(RecordFile& file, const std::vector<int>& chainLengths, Town
 // Each level draws from its own stream, so that the files do not depend on each other's draws.
 enum Stream : unsigned { PlanStream, DistrictStream, OfficeStream, StreetStream, HouseStream };
 
-void WriteTown(FileSet& files, long houses, unsigned seed, const GenerateProgress& progress)
+LevelCounts WriteTown(FileSet& files, long houses, unsigned seed, const GenerateProgress& progress)
 {
     TownRandom planRandom(seed, PlanStream);
     const TownPlan plan = PlanTown(houses, planRandom);
@@ -194,12 +194,14 @@ void WriteTown(FileSet& files, long houses, unsigned seed, const GenerateProgres
     WriteRecordAt(files.DistrictFile, kRootSlot, root);
     files.DistrictFile.Close();
     SyncFileSet(files);
+    return {districtCount, static_cast<long>(plan.streetsPerOffice.size()), static_cast<long>(plan.housesPerStreet.size()),
+            houses};
 }
 
 } // namespace
 
-void GenerateTown(const std::string& path, long houses, unsigned seed, const GenerateProgress& progress,
-                  FileSystem& system)
+LevelCounts GenerateTown(const std::string& path, long houses, unsigned seed, const GenerateProgress& progress,
+                         FileSystem& system)
 {
     if (houses < 0 || houses >= INT32_MAX) {
         throw ToolError("the number of houses must be from 0 to " + std::to_string(INT32_MAX - 1));
@@ -207,7 +209,7 @@ void GenerateTown(const std::string& path, long houses, unsigned seed, const Gen
     FileSet files(system);
     NameNewDatabase(path, files);
     try {
-        WriteTown(files, houses, seed, progress);
+        return WriteTown(files, houses, seed, progress);
     } catch (...) {
         RemoveNewDatabase(files);
         throw;

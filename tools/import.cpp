@@ -1,6 +1,7 @@
 #include "tools/import.h"
 
 #include "store/file_sync.h"
+#include "store/quoted_text.h"
 #include "tools/database_files.h"
 #include "tools/tool_error.h"
 #include "tools/town_parsers.h"
@@ -12,11 +13,9 @@
 
 namespace {
 
-ToolError CannotRead(const std::string& path) { return ToolError("cannot read \"" + path + "\""); }
-
 ToolError TooLarge(const std::string& path)
 {
-    return ToolError("\"" + path + "\" is larger than " + std::to_string(kImportInputLimit >> 20) +
+    return ToolError(QuotedText(path) + " is larger than " + std::to_string(kImportInputLimit >> 20) +
                      " MB, more than any town an import is meant for");
 }
 
@@ -25,7 +24,7 @@ std::string ReadWholeFile(const std::string& path, FileSystem& system)
     try {
         const std::unique_ptr<FileHandle> file = system.Open(path, OpenMode::ReadOnly);
         if (file->Type() != PathType::Regular) {
-            throw ToolError("\"" + path + "\" is not a regular file; import reads a json or csv file");
+            throw ToolError(QuotedText(path) + " is not a regular file; import reads a json or csv file");
         }
         if (file->Size() > kImportInputLimit) {
             throw TooLarge(path);
@@ -48,33 +47,29 @@ std::string ReadWholeFile(const std::string& path, FileSystem& system)
         text.resize(done);
         file->Close();
         return text;
-    } catch (const std::system_error&) {
-        throw CannotRead(path);
+    } catch (const std::system_error& error) {
+        throw FileFailure("read", path, error.code().value());
     }
-}
-
-bool LooksLikeJson(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    return first != std::string_view::npos && text[first] == '{';
 }
 
 } // namespace
 
-void ImportTown(const std::string& inputPath, const std::string& databasePath, FileSystem& system)
+LevelCounts ImportTown(const std::string& inputPath, const std::string& databasePath, const ProgressReport& progress,
+                       FileSystem& system)
 {
     FileSet files(system);
     NameNewDatabase(databasePath, files);
     const std::string text = ReadWholeFile(inputPath, system);
     Town town;
     try {
-        town = LooksLikeJson(text) ? ParseJsonTown(text) : ParseCsvTown(text);
+        town = ParseTown(text);
     } catch (const ToolError& error) {
-        throw ToolError("\"" + inputPath + "\", " + error.what());
+        throw ToolError(QuotedText(inputPath) + ", " + error.what());
     }
     try {
-        WriteTown(town, files);
-        SyncFileSet(files);
+        const LevelCounts counts = WriteTown(town, files, progress);
+        WithFileNamed(files.DistrictFile, "write", [&] { SyncFileSet(files); });
+        return counts;
     } catch (...) {
         RemoveNewDatabase(files);
         throw;

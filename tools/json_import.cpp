@@ -43,7 +43,12 @@ std::string TextField(const QJsonObject& object, const char* key, int capacity, 
     if (!value.isString()) {
         throw ToolError(path + ": expected a string");
     }
-    return StoredText(value.toString().toStdString(), capacity, path);
+    const QString text = value.toString();
+    // A \u escape of half a surrogate pair would reach the text as "?".
+    if (!text.isValidUtf16()) {
+        throw ToolError(path + ": a \\u escape gives half of a surrogate pair, which is no character");
+    }
+    return StoredText(text.toStdString(), capacity, path);
 }
 
 QJsonArray ListField(const QJsonObject& object, const char* key, const std::string& where)

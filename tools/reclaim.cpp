@@ -1,24 +1,57 @@
 #include "tools/reclaim.h"
 
-#include "tools/database_files.h"
+#include "store/file_set.h"
 #include "store/file_sync.h"
 #include "store/level.h"
+#include "store/quoted_text.h"
 #include "store/slots.h"
+#include "tools/database_files.h"
+#include "tools/shared_siblings.h"
+#include "tools/tool_error.h"
 
-ReclaimOutcome ReclaimLostSlots(const std::string& path, FileSystem& system)
+namespace {
+
+// Slots lost to one database may be live records of another that shares its sibling files.
+void RefuseSharedSiblings(const std::string& path)
 {
-    ReclaimOutcome outcome{CheckDatabase(path, system), false};
+    const std::vector<std::string> others = DistrictFilesSharingSiblings(path);
+    if (others.empty()) {
+        return;
+    }
+    const FileNames names = DeriveFileNames(path);
+    std::string list;
+    for (const std::string& other : others) {
+        list += (list.empty() ? "" : ", ") + QuotedText(other);
+    }
+    throw ToolError(QuotedText(path) + " shares its sibling files " + QuotedText(names.office) + ", " +
+                    QuotedText(names.street) + " and " + QuotedText(names.house) + " with the district file" +
+                    (others.size() > 1 ? "s " : " ") + list +
+                    ": a slot lost to one database may be a live record of the other, so nothing was reclaimed; "
+                    "move the other district file to a folder of its own first");
+}
+
+} // namespace
+
+ReclaimOutcome ReclaimLostSlots(const std::string& path, const ProgressReport& progress, FileSystem& system)
+{
+    ReclaimOutcome outcome{CheckDatabase(path, progress, system), false};
     if (!outcome.check.problems.empty()) {
         return outcome;
     }
+    RefuseSharedSiblings(path);
     FileSet files(system);
     OpenDatabase(path, files);
+    const long total = outcome.check.Lost();
+    long released = 0;
     for (const Level level : kLevels) {
         for (const Slot slot : outcome.check.levels[IndexOf(level)].lost) {
             ReleaseSlot(FileOf(files, level), InfoOf(level).shape, slot);
+            if (progress) {
+                progress(++released, total);
+            }
         }
     }
-    SyncFileSet(files);
+    SyncFiles(files);
     outcome.done = true;
     return outcome;
 }

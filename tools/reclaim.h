@@ -13,5 +13,8 @@ struct ReclaimOutcome {
 // When the check finds no problem besides lost slots, puts every lost slot on its file's free
 // chain, in ascending slot order, each released as a delete releases a slot. Otherwise
 // changes nothing. The released slots are on the disk on return. Throws ToolError when `path`
-// is not a database.
-ReclaimOutcome ReclaimLostSlots(const std::string& path, FileSystem& system = RealFileSystem());
+// is not a database, and changes nothing when another district file in its folder shares its
+// sibling files (see DistrictFilesSharingSiblings): their lost slots cannot be told from the
+// other's records.
+ReclaimOutcome ReclaimLostSlots(const std::string& path, const ProgressReport& progress = {},
+                                FileSystem& system = RealFileSystem());

@@ -15,3 +15,7 @@ Town ParseJsonTown(std::string_view utf8);
 // offices, a new office new streets. `level` says which entry a row ends at; the fields below
 // it must be empty. Throws ToolError naming the line.
 Town ParseCsvTown(std::string_view utf8);
+
+// Either form: json when its first character after a UTF-8 byte-order mark and blanks is "{",
+// csv otherwise.
+Town ParseTown(std::string_view utf8);

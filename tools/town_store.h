@@ -1,10 +1,14 @@
 #pragma once
 
 #include "store/file_set.h"
+#include "tools/level_counts.h"
+#include "tools/progress_line.h"
 #include "tools/town.h"
 
-// Creates the four named files and adds every entry of `town` with the store's own routines:
-// allocate a slot, write the record, link it into its chain in key order, store the head.
-// Each chain's entries are added last to first, so that equal keys keep their given order
-// and a chain given sorted comes out exactly as given.
-void WriteTown(const Town& town, FileSet& files);
+// Creates the four named files and writes every entry of `town`, each file in one pass in
+// slot order. The files hold exactly what adding the entries one at a time with the store's
+// routines gives: each chain's entries added last to first, so each takes the next slot at
+// the file's end in that order and is linked at its place by key ahead of equal keys; equal
+// keys therefore keep their given order. A chain's children are added after the whole chain,
+// parent by parent in given order. Returns the entries written per level.
+LevelCounts WriteTown(const Town& town, FileSet& files, const ProgressReport& progress = {});

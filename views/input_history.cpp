@@ -88,10 +88,10 @@ IoError HistoryFailure(int error)
     case EACCES:
     case EPERM:
     case EISDIR:
-    case EROFS: return IoError(IoError::AccessDenied);
+    case EROFS: return IoError(IoError::AccessDenied, error);
     case ENOSPC:
-    case EDQUOT: return IoError(IoError::DiskFull);
-    case ENOTDIR: return IoError(IoError::InvalidFilename);
+    case EDQUOT: return IoError(IoError::DiskFull, error);
+    case ENOTDIR: return IoError(IoError::InvalidFilename, error);
     default: return IoError::FromSystem(error);
     }
 }

@@ -18,9 +18,9 @@ std::vector<std::string> Headings(std::initializer_list<const char*> texts)
     return headings;
 }
 
-// The search writes the headings once per result row, so they are converted only once.
-void WriteHeadings(StringGrid* grid, const std::vector<std::string>& headings)
+void ShowHeadings(StringGrid* grid, const std::vector<std::string>& headings)
 {
+    grid->SetColCount(static_cast<int>(headings.size()));
     for (size_t column = 0; column < headings.size(); ++column) {
         grid->SetCell(static_cast<int>(column), 0, headings[column]);
     }
@@ -33,12 +33,12 @@ void ShowFullHeadings(StringGrid* grid)
     static const auto headings =
         Headings({"наз района", "к-во микр", "наз жэка", "год бютжет", "наз улици", "длина улици", "номер дома",
                   "вид постройки", "год постройки", "кол квартир", "кол этажей"});
-    WriteHeadings(grid, headings);
+    ShowHeadings(grid, headings);
 }
 
 void ShowNamesHeadings(StringGrid* grid)
 {
     static const auto headings = Headings({"наз района", "наз жэка", "наз улици", "номер дома", "вид постройки",
                                            "год постройки", "кол квартир", "кол этажей"});
-    WriteHeadings(grid, headings);
+    ShowHeadings(grid, headings);
 }

@@ -2,6 +2,6 @@
 
 class StringGrid;
 
-// Row 0 of the search grid for the two result layouts; the caller sets the column count first.
+// The search grid's two result layouts: the column count and the headings in row 0.
 void ShowFullHeadings(StringGrid* grid);
 void ShowNamesHeadings(StringGrid* grid);

@@ -29,14 +29,7 @@ const GridLayout& LayoutOf(Level level)
 template <class Record>
 void AppendRows(RecordFile& file, Slot head, StringGrid* grid)
 {
-    WalkChain<Record>(file, head, [grid](Slot, const Record& record) {
-        const int row = grid->RowCount();
-        grid->SetRowCount(row + 1);
-        const auto cells = record.ValueFields();
-        for (size_t column = 0; column < cells.size(); ++column) {
-            grid->SetCell(static_cast<int>(column), row, cells[column]);
-        }
-    });
+    WalkChain<Record>(file, head, [grid](Slot, const Record& record) { grid->AppendRow(record.ValueFields()); });
 }
 
 } // namespace

@@ -1,0 +1,66 @@
+#include "tools/shared_siblings.h"
+
+#include "store/chain.h"
+#include "store/file_set.h"
+#include "store/slots.h"
+#include "tools/tool_error.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+bool SameSiblings(const FileNames& left, const FileNames& right)
+{
+    return left.office == right.office && left.street == right.street && left.house == right.house;
+}
+
+bool MayBeDistrictFile(const std::string& path)
+{
+    try {
+        RecordFile file;
+        file.Name(path);
+        file.Open(TBranchRecord::kSize);
+        const Slot count = file.Count();
+        if (count < kDistrictReservedRecords) {
+            return false;
+        }
+        const Slot head = ReadRecordAt<TBranchRecord>(file, kRootSlot).Next();
+        return head == NoLink || (head >= kDistrictReservedRecords && head < count);
+    } catch (const IoError&) {
+        // A file that cannot be read is no database this tool could have made.
+        return false;
+    }
+}
+
+} // namespace
+
+std::vector<std::string> DistrictFilesSharingSiblings(const std::string& path)
+{
+    const FileNames ours = DeriveFileNames(path);
+    const auto slash = path.find_last_of('/');
+    const std::string prefix = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::filesystem::path folder = prefix.empty() ? std::filesystem::path(".") : std::filesystem::path(prefix);
+    std::vector<std::string> sharing;
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error) {
+        throw FileFailure("list the folder", folder.string(), error.value());
+    }
+    for (const auto& entry : entries) {
+        const std::string candidate = prefix + entry.path().filename().string();
+        if (candidate == path || candidate == ours.office || candidate == ours.street || candidate == ours.house ||
+            !SameSiblings(DeriveFileNames(candidate), ours)) {
+            continue;
+        }
+        std::error_code ignored;
+        if (!entry.is_regular_file(ignored) || std::filesystem::equivalent(candidate, path, ignored) ||
+            !MayBeDistrictFile(candidate)) {
+            continue;
+        }
+        sharing.push_back(candidate);
+    }
+    std::sort(sharing.begin(), sharing.end());
+    return sharing;
+}

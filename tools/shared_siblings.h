@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The other files of `path`'s folder that may be district files of their own and whose three
+// sibling files are `path`'s siblings: by the naming rule "town.db" and "town.bak.db" share
+// "town.wec", "town.ulc" and "town.kvr". A file counts when it holds a header and a root whose
+// district link is empty or inside the file, as every district file does and no text does.
+// Throws ToolError when the folder cannot be listed.
+std::vector<std::string> DistrictFilesSharingSiblings(const std::string& path);
