@@ -5,30 +5,28 @@
 #include <array>
 #include <cstddef>
 #include <memory>
-#include <vector>
+#include <unordered_map>
 
 // A value for every record of one file, kept in pages that are allocated when a record of
 // theirs is first set: memory follows the records a walk actually meets, never the size a
-// damaged or sparse file claims. Unset records read as Value{}.
+// damaged or sparse file claims, nor the slot number a damaged link names. Unset records read
+// as Value{}.
 template <class Value>
 class SlotPages {
 public:
     Value Get(Slot slot) const
     {
-        const std::size_t page = PageOf(slot);
-        return page < pages_.size() && pages_[page] ? (*pages_[page])[OffsetOf(slot)] : Value{};
+        const auto page = pages_.find(PageOf(slot));
+        return page != pages_.end() ? (*page->second)[OffsetOf(slot)] : Value{};
     }
 
     void Set(Slot slot, Value value)
     {
-        const std::size_t page = PageOf(slot);
-        if (page >= pages_.size()) {
-            pages_.resize(page + 1);
+        std::unique_ptr<Page>& page = pages_[PageOf(slot)];
+        if (!page) {
+            page = std::make_unique<Page>();
         }
-        if (!pages_[page]) {
-            pages_[page] = std::make_unique<Page>();
-        }
-        (*pages_[page])[OffsetOf(slot)] = value;
+        (*page)[OffsetOf(slot)] = value;
     }
 
 private:
@@ -38,7 +36,7 @@ private:
     static std::size_t PageOf(Slot slot) { return static_cast<std::size_t>(slot) / kPageSlots; }
     static std::size_t OffsetOf(Slot slot) { return static_cast<std::size_t>(slot) % kPageSlots; }
 
-    std::vector<std::unique_ptr<Page>> pages_;
+    std::unordered_map<std::size_t, std::unique_ptr<Page>> pages_;
 };
 
 // The records of one file that a command has met: one mark per record.

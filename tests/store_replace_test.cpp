@@ -109,7 +109,9 @@ TEST_P(ReplaceFailureTest, AWriteFailingAtAnyPointLosesNoSibling)
         SCOPED_TRACE("failing write " + std::to_string(writes));
         std::vector<std::string> left;
         std::copy_if(keys.begin(), keys.end(), std::back_inserter(left),
-                     [&](const std::string& key) { return key != oldKey.name && key != W(move.newKey); });
+                     [&oldKey, newKey = W(move.newKey)](const std::string& key) {
+                         return key != oldKey.name && key != newKey;
+                     });
         EXPECT_EQ(left, siblings);
         EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end(),
                                    [](const std::string& a, const std::string& b) { return CompareKeys(a, b) < 0; }));
