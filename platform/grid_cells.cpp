@@ -93,7 +93,9 @@ void Encode(const Texts& texts, std::uint32_t shape, char* row)
     std::size_t end = 0;
     std::size_t index = 0;
     for (const auto& cell : texts) {
-        std::memcpy(text + end, cell.data(), cell.size());
+        if (!cell.empty()) { // an empty text may have no bytes at all to copy from
+            std::memcpy(text + end, cell.data(), cell.size());
+        }
         end += cell.size();
         PutEnd(row, widthLog2, index++, end);
     }
