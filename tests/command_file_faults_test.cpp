@@ -28,6 +28,21 @@ const char* NameOf(Kind kind)
     return "power cut";
 }
 
+// Arms the fault of `kind` at call `call`; call 0 arms nothing, for the run that counts the
+// calls.
+void Arm(FaultFileSystem& disk, Kind kind, long call)
+{
+    if (call == 0) {
+        return;
+    }
+    switch (kind) {
+    case Kind::Error: disk.FailCall(call, EIO); return;
+    case Kind::DiskFull: disk.FailCall(call, ENOSPC); return;
+    case Kind::ShortTransfer: disk.ShortTransferAt(call); return;
+    case Kind::PowerCut: disk.PowerCutAfter(call); return;
+    }
+}
+
 // District А (office Жэк 1 with street Лесная and houses 1, 3) and district Б after it: every
 // level has an entry to act on and a neighbour to keep.
 void MakeTown(FileSet& files, const TempDir& dir)
@@ -95,15 +110,7 @@ TEST(CommandFileFaults, EveryCallOfEveryWindowCommandFailedInTurnLeavesSoundFile
                 FileSet files(disk);
                 MakeTown(files, dir);
                 disk.Reset();
-                if (kind == Kind::Error && call > 0) {
-                    disk.FailCall(call, EIO);
-                } else if (kind == Kind::DiskFull && call > 0) {
-                    disk.FailCall(call, ENOSPC);
-                } else if (kind == Kind::ShortTransfer && call > 0) {
-                    disk.ShortTransferAt(call);
-                } else if (call > 0) {
-                    disk.PowerCutAfter(call);
-                }
+                Arm(disk, kind, call);
                 std::string failure;
                 try {
                     command.run(files);
@@ -150,15 +157,7 @@ TEST(CommandFileFaults, CreateFailedAtAnyCallLeavesAWholeSetOrNone)
             FaultFileSystem disk;
             FileSet files(disk);
             files.AssignNames(DeriveFileNames(dir.File("town.db")));
-            if (kind == Kind::Error && call > 0) {
-                disk.FailCall(call, EIO);
-            } else if (kind == Kind::DiskFull && call > 0) {
-                disk.FailCall(call, ENOSPC);
-            } else if (kind == Kind::ShortTransfer && call > 0) {
-                disk.ShortTransferAt(call);
-            } else if (call > 0) {
-                disk.PowerCutAfter(call);
-            }
+            Arm(disk, kind, call);
             bool failed = false;
             try {
                 CreateNewFileSet(files);
