@@ -10,6 +10,7 @@ hr_add_test(tool_tests
     ${CMAKE_CURRENT_LIST_DIR}/tool_town_writer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tool_import_writer_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tool_import_text_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tool_import_readers_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tool_reclaim_siblings_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tool_manners_test.cpp
   LIBS toolkit store)

@@ -52,6 +52,17 @@ std::string ReadWholeFile(const std::string& path, FileSystem& system)
     }
 }
 
+// The town the file at `path` holds; its text is let go before the files are written.
+TownTable ReadTown(const std::string& path, FileSystem& system)
+{
+    const std::string text = ReadWholeFile(path, system);
+    try {
+        return ParseTown(text);
+    } catch (const ToolError& error) {
+        throw ToolError(QuotedText(path) + ", " + error.what());
+    }
+}
+
 } // namespace
 
 LevelCounts ImportTown(const std::string& inputPath, const std::string& databasePath, const ProgressReport& progress,
@@ -59,13 +70,7 @@ LevelCounts ImportTown(const std::string& inputPath, const std::string& database
 {
     FileSet files(system);
     NameNewDatabase(databasePath, files);
-    const std::string text = ReadWholeFile(inputPath, system);
-    Town town;
-    try {
-        town = ParseTown(text);
-    } catch (const ToolError& error) {
-        throw ToolError(QuotedText(inputPath) + ", " + error.what());
-    }
+    const TownTable town = ReadTown(inputPath, system);
     try {
         const LevelCounts counts = WriteTown(town, files, progress);
         WithFileNamed(files.DistrictFile, "write", [&] { SyncFileSet(files); });
