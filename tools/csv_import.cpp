@@ -6,6 +6,7 @@
 #include "tools/town_parsers.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -50,11 +51,12 @@ public:
     }
 
     Level LevelOfRow() const { return level_; }
+    std::string_view Field(int column) const { return fields_[static_cast<size_t>(column)]; }
 
     // Adds the text of `column` to the town's buffer.
     TextSpan AddText(TownTable& town, int column, int capacity) const
     {
-        const std::string_view text = fields_[static_cast<size_t>(column)];
+        const std::string_view text = Field(column);
         const std::size_t from = town.text.size();
         if (!AppendStoredText(town.text, text, capacity)) {
             ThrowUnstorableText(text, capacity, Where() + ", column " + std::string(columns_[static_cast<size_t>(column)]));
@@ -71,31 +73,39 @@ private:
     Level level_ = Level::District;
 };
 
+// The texts of the last entry of a branch level as the file gives them.
+struct LastEntry {
+    std::string name;
+    std::string info;
+};
+using LastEntries = std::array<LastEntry, kLevelCount - 1>;
+
 // Adds the row's entry of `level` unless it continues the last one: the same name and info,
-// and no entry above it started by this row.
-void ContinueOrAdd(TownTable& town, Level level, const RowReader& row, bool& startedNew)
+// and no entry above it started by this row. Equal UTF-8 texts are equal stored texts and a
+// text already stored once cannot fail, so a row that continues an entry is not converted.
+void ContinueOrAdd(TownTable& town, Level level, const RowReader& row, bool& startedNew, LastEntry& last)
 {
-    const std::size_t from = town.text.size();
-    const TextSpan name = row.AddText(town, FirstColumnOf(level), TBranchRecord::kNameCapacity);
-    const TextSpan info = row.AddText(town, FirstColumnOf(level) + 1, TBranchRecord::kInfoCapacity);
+    const std::string_view name = row.Field(FirstColumnOf(level));
+    const std::string_view info = row.Field(FirstColumnOf(level) + 1);
     std::vector<BranchRow>& list = town.Branches(level);
-    if (!startedNew && !list.empty() && town.Text(list.back().name) == town.Text(name) &&
-        town.Text(list.back().info) == town.Text(info)) {
-        town.text.resize(from);
+    if (!startedNew && !list.empty() && name == last.name && info == last.info) {
         return;
     }
-    list.push_back(BranchRow{name, info, 0});
+    const TextSpan storedName = row.AddText(town, FirstColumnOf(level), TBranchRecord::kNameCapacity);
+    list.push_back(BranchRow{storedName, row.AddText(town, FirstColumnOf(level) + 1, TBranchRecord::kInfoCapacity), 0});
+    last.name = name;
+    last.info = info;
     if (level != Level::District) {
         ++town.Branches(ParentLevel(level)).back().children;
     }
     startedNew = true;
 }
 
-void AddRow(TownTable& town, const RowReader& row)
+void AddRow(TownTable& town, const RowReader& row, LastEntries& last)
 {
     bool startedNew = false;
     for (const Level level : {Level::District, Level::Office, Level::Street}) {
-        ContinueOrAdd(town, level, row, startedNew);
+        ContinueOrAdd(town, level, row, startedNew, last[IndexOf(level)]);
         if (row.LevelOfRow() == level) {
             return;
         }
@@ -124,8 +134,9 @@ TownTable ParseCsvTown(std::string_view utf8)
         throw ToolError("line " + std::to_string(line) + ": expected the header " + std::string(kCsvHeader));
     }
     TownTable town;
+    LastEntries last;
     while (reader.Next(fields, line)) {
-        AddRow(town, RowReader(fields, line, columns));
+        AddRow(town, RowReader(fields, line, columns), last);
     }
     return town;
 }
