@@ -134,6 +134,32 @@ TEST_F(ToolImportReaders, JsonEscapesStandForTheirCharacters)
     }
 }
 
+// A byte-order mark opening a text without escapes is dropped, once; anywhere else it is a
+// character Windows-1251 lacks. A key that loses one passes as known but names nothing.
+TEST_F(ToolImportReaders, AByteOrderMarkInsideTheDocumentCountsAsItAlwaysHas)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {OneDistrict("\"" + mark + "А\""), Exported("\"А\"")},
+        {OneDistrict("\"" + mark + "\""), Exported("\"\"")},
+        {OneDistrict("\"" + mark + mark + "А\""), "holds a character that Windows-1251 cannot hold"},
+        {OneDistrict("\"А" + mark + "\""), "holds a character that Windows-1251 cannot hold"},
+        {OneDistrict("\"" + mark + "\\n\""), "holds a character that Windows-1251 cannot hold"},
+        {OneDistrict("\"\\ufeffА\""), "holds a character that Windows-1251 cannot hold"},
+        {"{\"districts\":[{\"" + mark + "name\":\"А\"}]}", Exported("\"\"")},
+        {"{\"districts\":[{\"" + mark + "name\":\"А\",\"name\":\"Б\"}]}", Exported("\"Б\"")},
+        {"{\"" + mark + "districts\":[{\"name\":\"А\"}]}", "{\"districts\":[]}\n"},
+        {"{\"districts\":[{\"" + mark + "nmae\":\"А\"}]}", "districts[0]: unknown key \"nmae\""},
+        {"{\"districts\":[{\"\\ufeffname\":\"А\"}]}", "districts[0]: unknown key \"" + mark + "name\""},
+        {"{\"districts\":[{\"" + mark + mark + "name\":\"А\"}]}", "districts[0]: unknown key \"" + mark + "name\""},
+    };
+    for (const auto& [input, expected] : cases) {
+        SCOPED_TRACE(input);
+        const std::string outcome = Outcome(input);
+        EXPECT_NE(outcome.find(expected), std::string::npos) << outcome;
+    }
+}
+
 TEST_F(ToolImportReaders, TheLastOfAKeyGivenTwiceCountsAtEveryLevel)
 {
     const std::string town =

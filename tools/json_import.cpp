@@ -88,13 +88,17 @@ private:
         return at;
     }
 
-    // The characters of the string literal at `value`, its escapes read.
-    std::string_view StringText(std::size_t value, bool& whole)
+    // The text of the string literal at `value`, its escapes read; `whole` false when one
+    // gives half a surrogate pair. A literal without escapes loses one leading byte-order
+    // mark, as it always has on import; `marked` tells when it did.
+    std::string_view StringText(std::size_t value, bool& whole, bool& marked)
     {
-        const std::string_view characters = text_.substr(value + 1, JsonStringEnd(text_, value + 1) - value - 1);
+        std::string_view characters = text_.substr(value + 1, JsonStringEnd(text_, value + 1) - value - 1);
         whole = true;
+        marked = false;
         if (characters.find('\\') == std::string_view::npos) {
-            return characters;
+            marked = characters.starts_with(kByteOrderMark);
+            return marked ? characters.substr(kByteOrderMark.size()) : characters;
         }
         unescaped_.clear();
         whole = AppendJsonStringText(unescaped_, characters);
@@ -111,11 +115,14 @@ private:
         std::size_t at = SkipBlanks(object.at + 1);
         while (text_[at] == '"') {
             bool whole = true;
-            const std::string_view key = StringText(at, whole);
-            const auto known = std::find(keys.begin(), keys.end(), key);
-            if (known == keys.end() && (!unknown || key < *unknown)) {
+            bool marked = false;
+            const std::string_view key = StringText(at, whole, marked);
+            const bool named = std::find(keys.begin(), keys.end(), key) != keys.end();
+            if (!named && (!unknown || key < *unknown)) {
                 unknown = std::string(key);
             }
+            // A key that lost its mark passes as known but names no member.
+            const auto known = marked ? keys.end() : std::find(keys.begin(), keys.end(), key);
             at = SkipBlanks(JsonStringEnd(text_, at + 1) + 1);
             const std::size_t value = SkipBlanks(at + 1);
             if (known != keys.end()) {
@@ -143,7 +150,8 @@ private:
             throw ToolError(where() + ": expected a string");
         }
         bool whole = true;
-        const std::string_view utf8 = StringText(value.at, whole);
+        bool marked = false;
+        const std::string_view utf8 = StringText(value.at, whole, marked);
         if (!whole) {
             throw ToolError(where() + ": a \\u escape gives half of a surrogate pair, which is no character");
         }
