@@ -134,6 +134,8 @@ TownTable ParseCsvTown(std::string_view utf8)
         throw ToolError("line " + std::to_string(line) + ": expected the header " + std::string(kCsvHeader));
     }
     TownTable town;
+    // Each row ends a line: no more houses than lines, and no more text than the input.
+    town.Reserve(utf8.size(), static_cast<std::size_t>(std::count(utf8.begin(), utf8.end(), '\n')) + 1);
     LastEntries last;
     while (reader.Next(fields, line)) {
         AddRow(town, RowReader(fields, line, columns), last);

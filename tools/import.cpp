@@ -3,6 +3,7 @@
 #include "store/file_sync.h"
 #include "store/quoted_text.h"
 #include "tools/database_files.h"
+#include "tools/huge_pages.h"
 #include "tools/tool_error.h"
 #include "tools/town_parsers.h"
 #include "tools/town_store.h"
@@ -30,7 +31,10 @@ std::string ReadWholeFile(const std::string& path, FileSystem& system)
             throw TooLarge(path);
         }
         // Read to the end, not to the size seen: the file may have grown since.
-        std::string text(static_cast<std::size_t>(file->Size()) + 1, '\0');
+        std::string text;
+        text.reserve(static_cast<std::size_t>(file->Size()) + 1);
+        PreferHugePages(text.data(), text.capacity());
+        text.resize(static_cast<std::size_t>(file->Size()) + 1);
         std::size_t done = 0;
         for (std::size_t got = 0;; done += got) {
             if (done == text.size()) {

@@ -50,6 +50,8 @@ public:
 
     void Read()
     {
+        // Each house is an object: no more houses than containers, and no more text than the input.
+        town_.Reserve(text_.size(), containers_.size());
         std::size_t at = text_.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
         at = SkipBlanks(at);
         if (text_[at] != '{') {

@@ -1,5 +1,7 @@
 #include "tools/town.h"
 
+#include "tools/huge_pages.h"
+
 #include <type_traits>
 
 namespace {
@@ -39,4 +41,12 @@ TownTable TableOf(const Town& town)
     TownTable table;
     AddEntries(table, Level::District, town.districts);
     return table;
+}
+
+void TownTable::Reserve(std::size_t textBytes, std::size_t houseCount)
+{
+    text.reserve(textBytes);
+    PreferHugePages(text.data(), text.capacity());
+    houses.reserve(houseCount);
+    PreferHugePages(houses.data(), houses.capacity() * sizeof(HouseRow));
 }

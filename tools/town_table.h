@@ -42,6 +42,9 @@ struct TownTable {
     {
         return TextSpan{static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(text.size() - from)};
     }
+    // Room for `textBytes` of text and `houses` houses at most, so that neither is copied as
+    // it grows.
+    void Reserve(std::size_t textBytes, std::size_t houseCount);
     std::vector<BranchRow>& Branches(Level level) { return branches[IndexOf(level)]; }
     const std::vector<BranchRow>& Branches(Level level) const { return branches[IndexOf(level)]; }
 };
