@@ -1,6 +1,7 @@
 #include "tools/json_layout.h"
 
 #include "store/cp1251.h"
+#include "tools/huge_pages.h"
 #include "tools/tool_error.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr int kDepthLimit = 1024;
+constexpr std::size_t kBytesPerContainer = 64;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -21,6 +23,9 @@ public:
 
     std::vector<JsonContainer> Read()
     {
+        // Room for an object per house as export writes them, so that the list is rarely copied.
+        containers_.reserve(text_.size() / kBytesPerContainer);
+        PreferHugePages(containers_.data(), containers_.capacity() * sizeof(JsonContainer));
         if (text_.starts_with(kByteOrderMark)) {
             at_ = kByteOrderMark.size();
         }
