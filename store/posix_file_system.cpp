@@ -93,8 +93,8 @@ public:
         }
     }
 
-    // fdatasync: the data and whatever reading it back needs, the size included, without
-    // the times, whose journal commit would double the cost of an in-place rewrite.
+    // fdatasync: the data and whatever reading it back needs, the size included, but not the
+    // times, whose journal commit costs several times an in-place rewrite's own flush.
     void Sync() override { SyncDescriptor(fd_, ::fdatasync, "fdatasync"); }
     // fsync, for a folder: its entries are what is to be kept.
     void SyncEntries() { SyncDescriptor(fd_, ::fsync, "fsync"); }
