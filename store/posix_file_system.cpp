@@ -1,10 +1,11 @@
 #include "store/posix_file_system.h"
 
+#include "store/lock_wait.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -101,25 +102,9 @@ public:
 
     bool Lock(LockKind kind, std::chrono::milliseconds timeout) override
     {
-        struct flock request {};
-        request.l_type = kind == LockKind::Shared ? F_RDLCK : F_WRLCK;
-        request.l_whence = SEEK_SET;
         // A lock of the open file description, not of the process: closing another
         // descriptor of the same file keeps it.
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            if (::fcntl(fd_, F_OFD_SETLK, &request) == 0) {
-                return true;
-            }
-            const int error = errno;
-            if (error != EAGAIN && error != EACCES && error != EINTR) {
-                ThrowSystem(error, "fcntl");
-            }
-            if (std::chrono::steady_clock::now() >= deadline) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        return WaitForLock(fd_, kind == LockKind::Shared ? F_RDLCK : F_WRLCK, timeout);
     }
 
     void Close() override
