@@ -15,6 +15,15 @@ namespace {
     throw std::system_error(error, std::generic_category(), call);
 }
 
+void SyncDescriptor(int fd, int (*sync)(int), const char* call)
+{
+    while (sync(fd) != 0) {
+        if (errno != EINTR) {
+            ThrowSystem(errno, call);
+        }
+    }
+}
+
 PathType TypeOfMode(mode_t mode)
 {
     if (S_ISREG(mode)) {
@@ -85,14 +94,11 @@ public:
         }
     }
 
-    void Sync() override
-    {
-        while (::fsync(fd_) != 0) {
-            if (errno != EINTR) {
-                ThrowSystem(errno, "fsync");
-            }
-        }
-    }
+    // fdatasync: the data and whatever reading it back needs, the size included, but not the
+    // times, whose journal commit costs several times an in-place rewrite's own flush.
+    void Sync() override { SyncDescriptor(fd_, ::fdatasync, "fdatasync"); }
+    // fsync, for a folder: its entries are what is to be kept.
+    void SyncEntries() { SyncDescriptor(fd_, ::fsync, "fsync"); }
 
     bool Lock(LockKind kind, std::chrono::milliseconds timeout) override
     {
@@ -175,7 +181,7 @@ void PosixFileSystem::Remove(const std::string& path)
 void PosixFileSystem::SyncDirectory(const std::string& path)
 {
     auto directory = Open(path, OpenMode::ReadOnly);
-    directory->Sync();
+    static_cast<PosixFile&>(*directory).SyncEntries();
     directory->Close();
 }
 
