@@ -1,5 +1,7 @@
 #include "store/posix_file_system.h"
 
+#include "store/mapped_reads.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,7 +37,7 @@ int FlagsOf(OpenMode mode)
 
 class PosixFile final : public FileHandle {
 public:
-    explicit PosixFile(int fd) : fd_(fd) {}
+    PosixFile(int fd, int readsBeforeMapping) : fd_(fd), mapped_(readsBeforeMapping) {}
     ~PosixFile() override
     {
         if (fd_ >= 0) {
@@ -47,6 +49,9 @@ public:
 
     std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override
     {
+        if (mapped_.Copy(fd_, offset, bytes)) {
+            return bytes.size();
+        }
         for (;;) {
             const ssize_t got = ::pread(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
             if (got >= 0) {
@@ -118,6 +123,7 @@ public:
 
     void Close() override
     {
+        mapped_.Unmap();
         const int fd = fd_;
         fd_ = -1;
         // After an interrupted close the descriptor is gone on Linux; repeating it could close
@@ -138,6 +144,7 @@ private:
     }
 
     int fd_;
+    MappedReads mapped_;
 };
 
 } // namespace
@@ -153,7 +160,7 @@ std::unique_ptr<FileHandle> PosixFileSystem::Open(const std::string& path, OpenM
     if (fd < 0) {
         ThrowSystem(errno, "open");
     }
-    auto file = std::make_unique<PosixFile>(fd);
+    auto file = std::make_unique<PosixFile>(fd, readsBeforeMapping_);
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         ThrowSystem(errno, "fcntl");
