@@ -22,29 +22,29 @@ struct GuardedCopy {
     const std::uint8_t* base;
     std::size_t offset;
     std::size_t length; // of the mapping
+    std::size_t page;
     bool inFile = false;
 };
 
 // Past the end of a file its last page reads as zeros and the pages after it fault. So the
-// copy lay inside the file when its last byte, or a byte after it in the same page, is not
-// zero, or when the next page can be read.
+// copy lay inside the file when its last byte is not zero, or the byte after it, or when the
+// next page can be read; only in the mapping's last page is the rest of the page searched.
 bool EndsInsideFile(const GuardedCopy& copy)
 {
     if (copy.to.back() != 0) {
         return true;
     }
-    const std::size_t last = copy.offset + copy.to.size() - 1;
-    const std::size_t pageEnd = (last / PageSize() + 1) * PageSize();
-    const std::uint8_t* after = copy.base + last + 1;
-    const std::uint8_t* scanEnd = copy.base + std::min(pageEnd, copy.length);
-    if (std::find_if(after, scanEnd, [](std::uint8_t byte) { return byte != 0; }) != scanEnd) {
+    const std::size_t end = copy.offset + copy.to.size();
+    const std::size_t pageEnd = ((end - 1) / copy.page + 1) * copy.page;
+    if (end < pageEnd && end < copy.length && copy.base[end] != 0) {
         return true;
     }
     if (pageEnd < copy.length) {
         static_cast<void>(*static_cast<const volatile std::uint8_t*>(copy.base + pageEnd));
         return true;
     }
-    return false;
+    const std::uint8_t* scanEnd = copy.base + std::min(pageEnd, copy.length);
+    return std::find_if(copy.base + end, scanEnd, [](std::uint8_t byte) { return byte != 0; }) != scanEnd;
 }
 
 void CopyOut(void* context)
@@ -76,7 +76,7 @@ bool MappedReads::Copy(int fd, std::uint64_t offset, std::span<std::uint8_t> byt
             return false;
         }
     }
-    GuardedCopy copy{bytes, base_, static_cast<std::size_t>(offset), length_};
+    GuardedCopy copy{bytes, base_, static_cast<std::size_t>(offset), length_, PageSize()};
     return RunUnlessBusError(base_, base_ + length_, CopyOut, &copy) && copy.inFile;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -78,7 +79,14 @@ public:
 
     std::uint64_t Size() override { return static_cast<std::uint64_t>(Stat().st_size); }
 
-    PathType Type() override { return TypeOfMode(Stat().st_mode); }
+    // What an open file is never changes, so it is asked once.
+    PathType Type() override
+    {
+        if (!type_) {
+            type_ = TypeOfMode(Stat().st_mode);
+        }
+        return *type_;
+    }
 
     void Truncate(std::uint64_t size) override
     {
@@ -144,6 +152,7 @@ private:
     }
 
     int fd_;
+    std::optional<PathType> type_;
     MappedReads mapped_;
 };
 
@@ -151,8 +160,8 @@ private:
 
 std::unique_ptr<FileHandle> PosixFileSystem::Open(const std::string& path, OpenMode mode)
 {
-    // Non-blocking, so that opening a FIFO or a device returns at once; the flag is taken off
-    // again, as regular files are read and written in full.
+    // Non-blocking, so that opening a FIFO or a device returns at once. The flag changes nothing
+    // for a regular file; from anything else it is taken off again.
     int fd = -1;
     do {
         fd = ::open(path.c_str(), FlagsOf(mode) | O_CLOEXEC | O_NONBLOCK, 0666);
@@ -161,6 +170,9 @@ std::unique_ptr<FileHandle> PosixFileSystem::Open(const std::string& path, OpenM
         ThrowSystem(errno, "open");
     }
     auto file = std::make_unique<PosixFile>(fd, readsBeforeMapping_);
+    if (file->Type() == PathType::Regular) {
+        return file;
+    }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         ThrowSystem(errno, "fcntl");

@@ -8,7 +8,8 @@
 // read), which shows the file's bytes exactly as reading it would.
 class PosixFileSystem final : public FileSystem {
 public:
-    static constexpr int kReadsBeforeMapping = 16;
+    // Mapping, faulting in and unmapping a file costs about as much as a few dozen reads.
+    static constexpr int kReadsBeforeMapping = 64;
 
     explicit PosixFileSystem(int readsBeforeMapping = kReadsBeforeMapping) : readsBeforeMapping_(readsBeforeMapping)
     {
