@@ -8,8 +8,9 @@
 // read), which shows the file's bytes exactly as reading it would.
 class PosixFileSystem final : public FileSystem {
 public:
-    // Mapping, faulting in and unmapping a file costs about as much as a few dozen reads.
-    static constexpr int kReadsBeforeMapping = 64;
+    // Mapping a file, faulting its pages in and unmapping it cost as much as a hundred reads or
+    // more, so the few hundred reads of a click go without; a search's walks are far longer.
+    static constexpr int kReadsBeforeMapping = 256;
 
     explicit PosixFileSystem(int readsBeforeMapping = kReadsBeforeMapping) : readsBeforeMapping_(readsBeforeMapping)
     {

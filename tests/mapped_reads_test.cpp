@@ -12,6 +12,7 @@
 
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <fstream>
 #include <optional>
@@ -270,7 +271,8 @@ TEST(MappedReads, AFileThatCannotBeMappedIsRead)
 }
 
 // The handler of mapped reads catches only their own faults: a fault elsewhere, or the signal
-// sent by a program, still ends the process.
+// sent by a program, still ends the process (through whatever handled the signal before: the
+// default action, or a sanitizer's report).
 TEST(MappedReadsDeathTest, ABusErrorOutsideAMappedReadStillEndsTheProcess)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -282,14 +284,15 @@ TEST(MappedReadsDeathTest, ABusErrorOutsideAMappedReadStillEndsTheProcess)
         auto file = system.Open(path, OpenMode::ReadOnly);
         ReadFully(*file, 0, kRecord);
         file->Close();
+        std::fputs("the mapped read is done\n", stderr);
     };
-    EXPECT_EXIT(
+    EXPECT_DEATH(
         {
             readMapped();
             std::raise(SIGBUS);
         },
-        testing::KilledBySignal(SIGBUS), "");
-    EXPECT_EXIT(
+        "the mapped read is done");
+    EXPECT_DEATH(
         {
             readMapped();
             const int fd = ::open(path.c_str(), O_RDWR);
@@ -297,7 +300,7 @@ TEST(MappedReadsDeathTest, ABusErrorOutsideAMappedReadStillEndsTheProcess)
             static_cast<void>(::ftruncate(fd, 0));
             static_cast<void>(*static_cast<const volatile std::uint8_t*>(own));
         },
-        testing::KilledBySignal(SIGBUS), "");
+        "the mapped read is done");
 }
 
 } // namespace
