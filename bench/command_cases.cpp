@@ -1,7 +1,9 @@
 #include "bench/bench_town.h"
 #include "bench/window_session.h"
+#include "store/chain.h"
 #include "store/entry_commands.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <span>
@@ -10,6 +12,7 @@ namespace {
 
 constexpr int kOpenRuns = 20;
 constexpr int kClickRuns = 20;
+constexpr int kSyncRuns = 20;
 // Deleting a district takes thousands of adds to rebuild: fewer runs up the hierarchy.
 constexpr std::array<int, kLevelCount> kCommandRuns{3, 5, 10, 20};
 
@@ -130,6 +133,28 @@ CommandTimes WindowCommands(BenchTown& town, Level level)
     return times;
 }
 
+// A house record written back in place over itself and synced, on the town's own disk, each
+// run another record spread over the file as the commands' records are: the least any step of
+// a command costs whose order a sync protects.
+Samples RewriteAndSync(const BenchTown& town)
+{
+    Samples times;
+    RecordFile file;
+    file.Name(town.names.house);
+    file.Open(THouseRecord::kSize);
+    const Slot stride = std::max(1, (file.Count() - 1) / kSyncRuns);
+    for (int run = 0; run < kSyncRuns; ++run) {
+        const Slot slot = 1 + run * stride;
+        const THouseRecord record = ReadRecordAt<THouseRecord>(file, slot);
+        times.Time([&] {
+            WriteRecordAt(file, slot, record);
+            file.Sync();
+        });
+    }
+    file.Close();
+    return times;
+}
+
 void OpenAndClicks(BenchTown& town, Report& report)
 {
     Samples storeOpen;
@@ -178,11 +203,13 @@ void OpenAndClicks(BenchTown& town, Report& report)
 }
 
 void ReportCommands(Report& report, Level level, const CommandTimes& store, const CommandTimes& sqlite,
-                    const CommandTimes& window)
+                    const CommandTimes& window, const Samples& rewriteAndSync)
 {
     const std::string what = std::string(" ") + kNames[IndexOf(level)];
     report.Ratio("add" + what + " with its syncs, store part", store.add, "SQLite insert, synchronous FULL",
                  sqlite.add, 1.5);
+    report.Ratio("one record rewritten in place and synced (fdatasync), the floor of each ordered step",
+                 rewriteAndSync, "SQLite insert, synchronous FULL", sqlite.add, 0);
     report.EndToEnd("add" + what + ", window", window.add, 1.0, 2.0);
     report.Ratio("load" + what + " for replace, store part", store.load, "SQLite select", sqlite.load, 2.0);
     report.EndToEnd("load" + what + " for replace, window", window.load, 1.0, 2.0);
@@ -198,10 +225,11 @@ void RunCommands(BenchTown& town, Report& report)
 {
     std::fprintf(stderr, "Clicks and commands ...\n");
     OpenAndClicks(town, report);
+    const Samples rewriteAndSync = RewriteAndSync(town);
     for (const Level level : kLevels) {
         const CommandTimes store = StoreCommands(town, level);
         const CommandTimes sqlite = SqliteCommands(town, level);
         const CommandTimes window = WindowCommands(town, level);
-        ReportCommands(report, level, store, sqlite, window);
+        ReportCommands(report, level, store, sqlite, window, rewriteAndSync);
     }
 }

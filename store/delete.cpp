@@ -1,6 +1,7 @@
 #include "store/delete.h"
 
 #include "store/chain.h"
+#include "store/file_sync.h"
 #include "store/io_error.h"
 #include "store/quoted_text.h"
 
@@ -55,46 +56,69 @@ private:
     std::map<const RecordFile*, VisitedSlots> released_;
 };
 
-void ReleaseChain(FilesDownward levels, Slot& head, ReleaseGuard& guard);
+// Each file's free chain, its header stored once every slot of the file is released.
+class FreeChains {
+public:
+    void Release(RecordFile& file, RecordShape shape, Slot slot)
+    {
+        auto chain = chains_.find(&file);
+        if (chain == chains_.end()) {
+            chain = chains_.try_emplace(&file, file, shape).first;
+        }
+        chain->second.Release(slot);
+    }
 
-void ReleaseDescendants(FilesDownward, const THouseRecord&, ReleaseGuard&) {}
+    void StoreHeaders()
+    {
+        for (auto& [file, chain] : chains_) {
+            chain.StoreHeader();
+        }
+    }
 
-void ReleaseDescendants(FilesDownward levels, const TBranchRecord& record, ReleaseGuard& guard)
+private:
+    std::map<const RecordFile*, SlotRelease> chains_;
+};
+
+// What one release of a subtree keeps.
+struct Release {
+    ReleaseGuard guard;
+    FreeChains chains;
+};
+
+void ReleaseChain(FilesDownward levels, Slot& head, Release& release);
+
+void ReleaseDescendants(FilesDownward, const THouseRecord&, Release&) {}
+
+void ReleaseDescendants(FilesDownward levels, const TBranchRecord& record, Release& release)
 {
     Slot child = record.Child();
-    ReleaseChain(levels.subspan(1), child, guard);
+    ReleaseChain(levels.subspan(1), child, release);
 }
 
 // A loop along the chain, recursing only into the next level down, so the depth is at most
 // the four levels whatever the chains' lengths.
 template <class Record>
-void ReleaseChainOf(FilesDownward levels, Slot& head, ReleaseGuard& guard)
+void ReleaseChainOf(FilesDownward levels, Slot& head, Release& release)
 {
     RecordFile& file = *levels.front();
     while (head != NoLink) {
         const Slot slot = head;
-        guard.Admit(file, slot);
+        release.guard.Admit(file, slot);
         // Read before release: the release overwrites the record with the header's image.
         const Record record = ReadRecordAt<Record>(file, slot);
         head = record.Next();
-        ReleaseDescendants(levels, record, guard);
-        ReleaseSlot(file, ShapeOf<Record>(), slot);
+        ReleaseDescendants(levels, record, release);
+        release.chains.Release(file, ShapeOf<Record>(), slot);
     }
 }
 
-void ReleaseChain(FilesDownward levels, Slot& head, ReleaseGuard& guard)
+void ReleaseChain(FilesDownward levels, Slot& head, Release& release)
 {
     if (levels.size() == 1) {
-        ReleaseChainOf<THouseRecord>(levels, head, guard);
+        ReleaseChainOf<THouseRecord>(levels, head, release);
     } else {
-        ReleaseChainOf<TBranchRecord>(levels, head, guard);
+        ReleaseChainOf<TBranchRecord>(levels, head, release);
     }
-}
-
-void ReleaseChain(FilesDownward levels, Slot& head)
-{
-    ReleaseGuard guard;
-    ReleaseChain(levels, head, guard);
 }
 
 template <class Record>
@@ -122,11 +146,14 @@ void DeleteFromChain(FilesDownward levels, Slot& head, const Selected& selected,
     }
     Unlink(file, head, entry, holder);
     // The unlink reaches the disk before any release: pages written back in another order
-    // after a crash could otherwise leave a live record on a free slot.
+    // after a power cut could otherwise leave a live record on a free slot.
     (entry.predecessor == NoLink ? holder.file : file).Sync();
-    ReleaseGuard guard;
-    ReleaseDescendants(levels, entry.record, guard);
-    ReleaseSlot(file, ShapeOf<Record>(), entry.slot);
+    Release release;
+    ReleaseDescendants(levels, entry.record, release);
+    release.chains.Release(file, ShapeOf<Record>(), entry.slot);
+    // The released slots' images reach the disk before the headers that lead to them.
+    SyncFiles(levels);
+    release.chains.StoreHeaders();
 }
 
 } // namespace
@@ -166,22 +193,4 @@ void DeleteHouse(RecordFile& houseFile, Slot& head, const Selected& house, const
 {
     const std::array<RecordFile*, 1> levels{&houseFile};
     DeleteFromChain<THouseRecord>(levels, head, house, holder);
-}
-
-void ReleaseOfficeChain(RecordFile& officeFile, RecordFile& streetFile, RecordFile& houseFile, Slot& head)
-{
-    const std::array<RecordFile*, 3> levels{&officeFile, &streetFile, &houseFile};
-    ReleaseChain(levels, head);
-}
-
-void ReleaseStreetChain(RecordFile& streetFile, RecordFile& houseFile, Slot& head)
-{
-    const std::array<RecordFile*, 2> levels{&streetFile, &houseFile};
-    ReleaseChain(levels, head);
-}
-
-void ReleaseHouseChain(RecordFile& houseFile, Slot& head)
-{
-    const std::array<RecordFile*, 1> levels{&houseFile};
-    ReleaseChain(levels, head);
 }

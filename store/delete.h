@@ -8,16 +8,20 @@
 #include "store/slot.h"
 #include "store/slots.h"
 
-// Deleting an entry with everything below it, and releasing whole chains. None of these
-// routines opens or closes a file: every file given must be open.
+// Deleting an entry with everything below it. None of these routines opens or closes a file:
+// every file given must be open.
 
 // Deletes the entry at the selected row of the chain from `head` (which must carry the selected
 // name, or SelectionMismatch is raised before anything is written). The entry is unlinked
 // first: its predecessor's Next is written, or, when it heads the chain, `head` takes its Next
-// and the holder is written at once. Then its descendants are released depth-first and its own
-// slot last. A failure part-way therefore only loses slots. On success the files hold exactly
-// what releasing first and unlinking last would leave; the caller still writes the holder's
-// record with `head` afterwards, as it did. The district chain's holder is the root record.
+// and the holder is written at once; the unlink is synced. Then its descendants are released
+// depth-first and its own slot last, each file's header written after the released slots are
+// synced. A failure or a power cut part-way therefore only loses slots. A chain that meets a
+// slot twice, or a reserved slot, is a damaged file: DamagedFileError, raised before that slot
+// is released, so the free chains stay sound. Memory does not grow with a chain's length. On
+// success the files hold exactly what releasing first and unlinking last would leave, the
+// holder's record included; only the last header writes are left for the caller to sync. The
+// district chain's holder is the root record.
 void DeleteInChain(FileSet& files, Level level, Slot& head, const Selected& entry, const HeadHolder& holder);
 void DeleteDistrict(FileSet& files, Slot& head, const Selected& district);
 void DeleteOffice(RecordFile& officeFile, RecordFile& streetFile, RecordFile& houseFile, Slot& head,
@@ -25,11 +29,3 @@ void DeleteOffice(RecordFile& officeFile, RecordFile& streetFile, RecordFile& ho
 void DeleteStreet(RecordFile& streetFile, RecordFile& houseFile, Slot& head, const Selected& street,
                   const HeadHolder& holder);
 void DeleteHouse(RecordFile& houseFile, Slot& head, const Selected& house, const HeadHolder& holder);
-
-// Releases every record of the chain from `head`, each after its own descendants, in chain
-// order; `head` is NoLink on return. Memory does not grow with a chain's length. A chain that
-// meets a slot twice, or a reserved slot, is a damaged file: DamagedFileError, raised before
-// that slot is released, so the free chains stay sound.
-void ReleaseOfficeChain(RecordFile& officeFile, RecordFile& streetFile, RecordFile& houseFile, Slot& head);
-void ReleaseStreetChain(RecordFile& streetFile, RecordFile& houseFile, Slot& head);
-void ReleaseHouseChain(RecordFile& houseFile, Slot& head);

@@ -3,6 +3,7 @@
 #include "store/chain.h"
 #include "store/database_lock.h"
 #include "store/delete.h"
+#include "store/durable_insert.h"
 #include "store/file_sync.h"
 #include "store/head_holder.h"
 #include "store/replace.h"
@@ -30,18 +31,24 @@ Slot RereadDistrictHead(FileSet& files)
     return head;
 }
 
+// A slot for a new record. One taken from the free chain is off it on the disk (the header
+// synced) before it is written over: otherwise the free chain could lead into the new record's
+// links after a power cut. A slot past the end needs no such sync.
+Slot TakeSlot(FileSet& files, Level level)
+{
+    const Slot slot = AllocateSlot(FileOf(files, level), InfoOf(level).shape);
+    SyncFiles(files);
+    return slot;
+}
+
 template <class Record>
 Slot AddDistrictEntry(FileSet& files, const Record& image)
 {
     RecordFile& file = files.DistrictFile;
-    const Slot slot = AllocateSlot(file, kDistrictShape);
+    const Slot slot = TakeSlot(files, Level::District);
     file.Open(TBranchRecord::kSize);
-    TBranchRecord root = ReadRecordAt<TBranchRecord>(file, kRootSlot);
-    Slot head = root.Next();
-    WriteRecordAt(file, slot, image);
-    InsertInOrder<Record>(file, head, slot);
-    root.SetNext(head);
-    WriteRecordAt(file, kRootSlot, root);
+    Slot head = ReadRecordAt<TBranchRecord>(file, kRootSlot).Next();
+    InsertDurably(file, head, slot, image, HeadHolder::Root(file));
     file.Close();
     return RereadDistrictHead(files);
 }
@@ -52,20 +59,13 @@ template <class Record>
 Slot AddEntryUnderParent(FileSet& files, Level level, std::span<const Selected> parents, const Record& image)
 {
     SelectionPath path = ResolveSelectionPath(files, parents.first(DepthOf(level)));
-    Located<TBranchRecord>& parent = path.ParentOf(level);
-    RecordFile& parentFile = HolderOfChain(files, path, level).file;
+    const HeadHolder holder = HolderOfChain(files, path, level);
     RecordFile& file = FileOf(files, level);
 
-    const Slot slot = AllocateSlot(file, InfoOf(level).shape);
+    const Slot slot = TakeSlot(files, level);
     file.Open(Record::kSize);
-    WriteRecordAt(file, slot, image);
-    Slot head = parent.record.Child();
-    InsertInOrder<Record>(file, head, slot);
-    // The new entry is on the disk before its parent links to it: a power cut in between
-    // loses only the slot, never leaves a link into unwritten records.
-    file.Sync();
-    parent.record.SetChild(head);
-    WriteRecordAt(parentFile, parent.slot, parent.record);
+    Slot head = path.ParentOf(level).record.Child();
+    InsertDurably(file, head, slot, image, holder);
     CloseDownTo(files, level);
     return head;
 }
@@ -101,11 +101,8 @@ Slot DeleteEntry(FileSet& files, Level level, std::span<const Selected> path)
         FileOf(files, below).Open(InfoOf(below).shape.size);
     }
     const HeadHolder holder = HolderOfChain(files, resolved, level);
-    TBranchRecord& holderRecord = level == Level::District ? resolved.root : resolved.ParentOf(level).record;
-    Slot head = holder.HeadIn(holderRecord);
+    Slot head = resolved.HeadOf(level);
     DeleteInChain(files, level, head, path[depth], holder);
-    holder.PutHead(holderRecord, head);
-    WriteRecordAt(holder.file, holder.slot, holderRecord);
     if (level == Level::District) {
         files.DistrictFile.Close();
         head = RereadDistrictHead(files);
@@ -152,15 +149,10 @@ Slot ReplaceEntry(FileSet& files, Level level, std::span<const Selected> path, c
     });
 
     if (level == Level::District) {
-        resolved.root.SetNext(head);
-        WriteRecordAt(files.DistrictFile, kRootSlot, resolved.root);
         files.DistrictFile.Close();
         SyncFiles(files);
         return RereadDistrictHead(files);
     }
-    Located<TBranchRecord>& parent = resolved.ParentOf(level);
-    parent.record.SetChild(head);
-    WriteRecordAt(holder.file, parent.slot, parent.record);
     CloseDownTo(files, HasChildren(level) ? level : ParentLevel(level));
     SyncFiles(files);
     return head;

@@ -2,6 +2,7 @@
 
 #include "store/io_error.h"
 
+#include <array>
 #include <cerrno>
 #include <system_error>
 
@@ -24,23 +25,20 @@ void SyncFolderOf(const RecordFile& file)
     }
 }
 
-void SyncFiles(FileSet& files)
+void SyncFiles(std::span<RecordFile* const> files)
 {
-    // Children before parents: a parent's link never reaches the disk ahead of what it links.
-    for (RecordFile* file : {&files.HouseFile, &files.StreetFile, &files.OfficeFile, &files.DistrictFile}) {
-        if (file->IsOpen()) {
+    for (RecordFile* file : files) {
+        if (file->HasUnsyncedWrites()) {
             file->Sync();
-            continue;
-        }
-        // Syncing any descriptor of a file puts all of its written data on the disk.
-        try {
-            const auto handle = file->System().Open(file->Path(), OpenMode::ReadOnly);
-            handle->Sync();
-            handle->Close();
-        } catch (const std::system_error& error) {
-            throw SyncFailure(error);
         }
     }
+}
+
+void SyncFiles(FileSet& files)
+{
+    const std::array<RecordFile*, 4> upward{&files.HouseFile, &files.StreetFile, &files.OfficeFile,
+                                            &files.DistrictFile};
+    SyncFiles(upward);
 }
 
 void SyncFileSet(FileSet& files)

@@ -33,7 +33,7 @@ public:
     virtual std::uint64_t Size() = 0;
     virtual PathType Type() = 0;
     virtual void Truncate(std::uint64_t size) = 0;
-    // Puts the file's data on the disk.
+    // Puts the file's data and size on the disk (not its times).
     virtual void Sync() = 0;
     // An advisory lock of the whole file, held by this handle until it is closed, whatever
     // other handles of the same file do. Tries until `timeout` has passed; false when another

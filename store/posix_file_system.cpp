@@ -1,5 +1,6 @@
 #include "store/posix_file_system.h"
 
+#include "store/lock_wait.h"
 #include "store/mapped_reads.h"
 
 #include <cerrno>
@@ -7,7 +8,6 @@
 #include <optional>
 #include <sys/stat.h>
 #include <system_error>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -15,6 +15,15 @@ namespace {
 [[noreturn]] void ThrowSystem(int error, const char* call)
 {
     throw std::system_error(error, std::generic_category(), call);
+}
+
+void SyncDescriptor(int fd, int (*sync)(int), const char* call)
+{
+    while (sync(fd) != 0) {
+        if (errno != EINTR) {
+            ThrowSystem(errno, call);
+        }
+    }
 }
 
 PathType TypeOfMode(mode_t mode)
@@ -97,36 +106,17 @@ public:
         }
     }
 
-    void Sync() override
-    {
-        while (::fsync(fd_) != 0) {
-            if (errno != EINTR) {
-                ThrowSystem(errno, "fsync");
-            }
-        }
-    }
+    // fdatasync: the data and whatever reading it back needs, the size included, but not the
+    // times, whose journal commit costs several times an in-place rewrite's own flush.
+    void Sync() override { SyncDescriptor(fd_, ::fdatasync, "fdatasync"); }
+    // fsync, for a folder: its entries are what is to be kept.
+    void SyncEntries() { SyncDescriptor(fd_, ::fsync, "fsync"); }
 
     bool Lock(LockKind kind, std::chrono::milliseconds timeout) override
     {
-        struct flock request {};
-        request.l_type = kind == LockKind::Shared ? F_RDLCK : F_WRLCK;
-        request.l_whence = SEEK_SET;
         // A lock of the open file description, not of the process: closing another
         // descriptor of the same file keeps it.
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            if (::fcntl(fd_, F_OFD_SETLK, &request) == 0) {
-                return true;
-            }
-            const int error = errno;
-            if (error != EAGAIN && error != EACCES && error != EINTR) {
-                ThrowSystem(error, "fcntl");
-            }
-            if (std::chrono::steady_clock::now() >= deadline) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        return WaitForLock(fd_, kind == LockKind::Shared ? F_RDLCK : F_WRLCK, timeout);
     }
 
     void Close() override
@@ -209,7 +199,7 @@ void PosixFileSystem::Remove(const std::string& path)
 void PosixFileSystem::SyncDirectory(const std::string& path)
 {
     auto directory = Open(path, OpenMode::ReadOnly);
-    directory->Sync();
+    static_cast<PosixFile&>(*directory).SyncEntries();
     directory->Close();
 }
 

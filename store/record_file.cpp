@@ -53,6 +53,7 @@ void RecordFile::Name(const std::string& path)
     const std::unique_ptr<FileHandle> previous = std::move(handle_);
     path_ = path;
     named_ = true;
+    unsynced_ = false;
     if (previous) {
         try {
             previous->Close();
@@ -100,6 +101,7 @@ void RecordFile::Open(int recordSize) { OpenWith(OpenMode::ReadWrite, recordSize
 void RecordFile::Create(int recordSize, Creation how)
 {
     OpenWith(how == Creation::NewOnly ? OpenMode::CreateNew : OpenMode::CreateOrTruncate, recordSize);
+    unsynced_ = true;
 }
 
 void RecordFile::RequireOpen() const
@@ -183,6 +185,7 @@ void RecordFile::Write(std::span<const std::uint8_t> record)
         throw IoError(IoError::DiskFull, ENOSPC);
     }
     const auto offset = static_cast<std::uint64_t>(position_) * size;
+    unsynced_ = true;
     std::size_t done = 0;
     while (done < size) {
         std::size_t put = 0;
@@ -223,12 +226,22 @@ Slot RecordFile::Count() const
 
 void RecordFile::Sync()
 {
-    RequireOpen();
+    if (!named_) {
+        throw IoError(IoError::FileNotAssigned);
+    }
     try {
-        handle_->Sync();
+        if (handle_) {
+            handle_->Sync();
+        } else {
+            // Syncing any descriptor of a file puts all of its written data on the disk.
+            const auto handle = system_->Open(path_, OpenMode::ReadOnly);
+            handle->Sync();
+            handle->Close();
+        }
     } catch (const std::system_error& error) {
         throw WriteFailure(error.code().value());
     }
+    unsynced_ = false;
 }
 
 bool RecordFile::Lock(LockKind kind, std::chrono::milliseconds wait)

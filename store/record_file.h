@@ -54,8 +54,12 @@ public:
     Slot Count() const;
     // The file's length in bytes, a partial tail included.
     std::uint64_t ByteSize() const;
-    // Puts everything written so far on the disk.
+    // Puts everything written so far on the disk, data and size; a closed file is opened for
+    // it and closed again.
     void Sync();
+    // Whether something was written (or cut) since the last Sync, under this name; kept while
+    // the file is closed, as closing puts nothing on the disk.
+    bool HasUnsyncedWrites() const { return unsynced_; }
     // An advisory lock of the whole file, held until this file is closed; false when another
     // holder kept it for all of `wait`.
     bool Lock(LockKind kind, std::chrono::milliseconds wait);
@@ -73,4 +77,5 @@ private:
     std::unique_ptr<FileHandle> handle_;
     int recordSize_ = 0;
     Slot position_ = 0;
+    bool unsynced_ = false;
 };

@@ -1,6 +1,25 @@
 #include "store/replace.h"
 
+#include "store/durable_insert.h"
+#include "store/key_order.h"
 #include "store/slots.h"
+
+#include <string>
+
+namespace {
+
+// Whether the entry with its new key still sorts between its neighbours where it stands, as an
+// insert ahead of equal keys would place it.
+template <class Record>
+bool StaysInPlace(RecordFile& file, const std::string* previousKey, const Record& entry)
+{
+    if (previousKey != nullptr && CompareKeys(*previousKey, entry.Key()) >= 0) {
+        return false;
+    }
+    return entry.Next() == NoLink || CompareKeys(entry.Key(), ReadRecordAt<Record>(file, entry.Next()).Key()) <= 0;
+}
+
+} // namespace
 
 template <class Record>
 void ReplaceInChain(RecordFile& file, Slot& head, const Selected& oldKey, const Record& image,
@@ -8,6 +27,7 @@ void ReplaceInChain(RecordFile& file, Slot& head, const Selected& oldKey, const 
 {
     ChainWalk walk(file);
     Slot previous = NoLink;
+    std::string previousKey;
     Slot current = head;
     bool nameSeen = false;
     Record entry;
@@ -26,9 +46,16 @@ void ReplaceInChain(RecordFile& file, Slot& head, const Selected& oldKey, const 
         }
         nameSeen = nameSeen || carriesName;
         previous = current;
+        previousKey = entry.Key();
         current = entry.Next();
     }
 
+    entry.SetValueFields(image.ValueFields());
+    if (StaysInPlace(file, previous == NoLink ? nullptr : &previousKey, entry)) {
+        // One write of one record: the chain is sound whether it reaches the disk or not.
+        WriteRecordAt(file, current, entry);
+        return;
+    }
     if (previous == NoLink) {
         head = entry.Next();
         StoreHead(holder, head);
@@ -37,10 +64,10 @@ void ReplaceInChain(RecordFile& file, Slot& head, const Selected& oldKey, const 
         before.SetNext(entry.Next());
         WriteRecordAt(file, previous, before);
     }
-    entry.SetValueFields(image.ValueFields());
-    entry.SetNext(NoLink);
-    WriteRecordAt(file, current, entry);
-    InsertInOrder<Record>(file, head, current);
+    // The unlink reaches the disk before the entry is written over: the entry under its new
+    // key, still linked at its old place, would leave the chain unsorted or looped.
+    (previous == NoLink ? holder.file : file).Sync();
+    InsertDurably(file, head, current, entry, holder);
 }
 
 template void ReplaceInChain<TBranchRecord>(RecordFile&, Slot&, const Selected&, const TBranchRecord&,

@@ -42,16 +42,34 @@ Slot AllocateSlot(RecordFile& file, RecordShape shape)
     return slot;
 }
 
+SlotRelease::SlotRelease(RecordFile& file, RecordShape shape)
+    : file_(file), shape_(shape), header_(static_cast<size_t>(shape.size))
+{
+    file_.Seek(kHeaderSlot);
+    file_.Read(header_);
+}
+
+void SlotRelease::Release(Slot slot)
+{
+    file_.Seek(slot);
+    file_.Write(header_);
+    record_bytes::WriteLink(header_, shape_.nextOffset, slot);
+    released_ = true;
+}
+
+void SlotRelease::StoreHeader()
+{
+    if (released_) {
+        file_.Seek(kHeaderSlot);
+        file_.Write(header_);
+    }
+}
+
 void ReleaseSlot(RecordFile& file, RecordShape shape, Slot slot)
 {
-    std::vector<std::uint8_t> header(static_cast<size_t>(shape.size));
-    file.Seek(kHeaderSlot);
-    file.Read(header);
-    file.Seek(slot);
-    file.Write(header);
-    record_bytes::WriteLink(header, shape.nextOffset, slot);
-    file.Seek(kHeaderSlot);
-    file.Write(header);
+    SlotRelease release(file, shape);
+    release.Release(slot);
+    release.StoreHeader();
 }
 
 void CreateEmptyFileSet(FileSet& files, Creation how)

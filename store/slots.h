@@ -3,6 +3,9 @@
 #include "store/file_set.h"
 #include "store/records.h"
 
+#include <cstdint>
+#include <vector>
+
 // Slot 0 of every file is the header, whose Next heads the free-slot chain; slot 1 of the
 // district file is the root, whose Next heads the district chain.
 inline constexpr Slot kHeaderSlot = 0;
@@ -20,8 +23,28 @@ void CreateEmptyFile(RecordFile& file, RecordShape shape, int reservedRecords, C
 // reserved record is a damaged header: DamagedFileError, nothing written.
 Slot AllocateSlot(RecordFile& file, RecordShape shape);
 
-// Puts a slot at the head of the free chain: the slot gets the header's image, the header's
-// Next becomes the slot. The file must be open.
+// Puts slots of one file at the head of its free chain. Each released slot gets the header's
+// image with Next at the chain's head so far; the header itself is written once, by
+// StoreHeader, so that the caller can put the slots' images on the disk first: a header on the
+// disk ahead of them would lead the free chain into what the slots held before, live links
+// included. The file must be open.
+class SlotRelease {
+public:
+    // Reads the header.
+    SlotRelease(RecordFile& file, RecordShape shape);
+
+    void Release(Slot slot);
+    // Writes the header with Next at the slot released last; nothing when none was.
+    void StoreHeader();
+
+private:
+    RecordFile& file_;
+    RecordShape shape_;
+    std::vector<std::uint8_t> header_;
+    bool released_ = false;
+};
+
+// One slot released and the header stored at once.
 void ReleaseSlot(RecordFile& file, RecordShape shape, Slot slot);
 
 // The four empty files of a new database, district first.

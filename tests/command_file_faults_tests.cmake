@@ -1,7 +1,4 @@
 hr_add_test(command_file_faults_tests
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/plain_test_main.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/store_fixture.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/fault_file_system.cpp
     ${CMAKE_CURRENT_LIST_DIR}/command_file_faults_test.cpp
-  LIBS toolkit store)
+  LIBS plain_test_main test_store_support toolkit store)

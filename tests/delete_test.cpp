@@ -35,23 +35,45 @@ protected:
     ExampleTown town{};
 };
 
-// The release order across the four files shows through the write seam: the unlink is one
-// write, each release two, so after 1 + 2j writes exactly the first j slots are free.
+// The release order across the four files shows through the write seam: the unlink is the
+// first write, then each released slot gets its free image, in release order, and only then
+// each file's header, once. A delete stopped before the headers has freed nothing: the slots
+// whose images were written are lost, for reclaim, and every free chain is as it was.
 TEST_F(ExampleTownTest, DeletingTheDistrictReleasesDepthFirstDescendantsBeforeEachRecord)
 {
     const FileImages before = TakeImages(files);
-    const auto freeBefore = FreeSlots(files);
-    ASSERT_TRUE(freeBefore.empty());
+    ASSERT_TRUE(FreeSlots(files).empty());
     const auto order = ReleaseOrder();
+
+    disk.Reset();
+    DeleteDistrictD();
+    std::vector<std::pair<Level, Slot>> written;
+    for (long call = 1; call <= disk.Calls(); ++call) {
+        for (const Level level : kLevels) {
+            if (disk.CallName(call) == "WriteAt " + FileOf(files, level).Path()) {
+                const auto size = static_cast<std::uint64_t>(InfoOf(level).shape.size);
+                written.emplace_back(level, static_cast<Slot>(disk.CallOffset(call) / size));
+            }
+        }
+    }
+    ASSERT_EQ(written.size(), 1 + order.size() + kLevelCount + 1) << "unlink, images, headers, holder";
+    EXPECT_EQ(written.front(), std::make_pair(Level::District, town.a)) << "the unlink comes first";
+    EXPECT_EQ(std::vector(written.begin() + 1, written.begin() + 1 + static_cast<long>(order.size())), order);
+    const std::set<std::pair<Level, Slot>> headers(written.begin() + 1 + static_cast<long>(order.size()),
+                                                    written.end() - 1);
+    EXPECT_EQ(headers, (std::set<std::pair<Level, Slot>>{{Level::District, kHeaderSlot},
+                                                          {Level::Office, kHeaderSlot},
+                                                          {Level::Street, kHeaderSlot},
+                                                          {Level::House, kHeaderSlot}}));
+
     for (size_t released = 0; released <= order.size(); ++released) {
         RestoreImages(files, before);
         {
-            WriteFault fault(disk, static_cast<long>(1 + 2 * released));
+            WriteFault fault(disk, static_cast<long>(1 + released));
             EXPECT_THROW(DeleteDistrictD(), IoError) << released;
         }
-        const auto freeAfter = FreeSlots(files);
-        const std::set<std::pair<Level, Slot>> expected(order.begin(), order.begin() + static_cast<long>(released));
-        EXPECT_EQ(freeAfter, expected) << "after " << released << " releases";
+        EXPECT_TRUE(FreeSlots(files).empty()) << "after " << released << " releases";
+        ExpectSoundLinks(files);
     }
 }
 

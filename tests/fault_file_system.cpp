@@ -13,7 +13,10 @@ namespace {
 // Numbers one call; a power cut armed for it happens when the call is over, however it ends.
 class CallScope {
 public:
-    CallScope(FaultFileSystem& system, const std::string& name) : system_(system) { fault_ = system.Enter(name); }
+    CallScope(FaultFileSystem& system, const std::string& name, std::uint64_t offset = 0) : system_(system)
+    {
+        fault_ = system.Enter(name, offset);
+    }
     ~CallScope() { system_.Leave(); }
     CallScope(const CallScope&) = delete;
     CallScope& operator=(const CallScope&) = delete;
@@ -33,18 +36,18 @@ public:
 
     std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override
     {
-        CallScope call(system_, "ReadAt " + path_);
+        CallScope call(system_, "ReadAt " + path_, offset);
         return real_->ReadAt(offset, call.Short() ? bytes.first(bytes.size() / 2) : bytes);
     }
 
     std::size_t WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) override
     {
-        CallScope call(system_, "WriteAt " + path_);
+        CallScope call(system_, "WriteAt " + path_, offset);
         if (system_.writesBeforeFull_ == 0) {
             Fail(ENOSPC);
         }
         const auto part = call.Short() ? bytes.first(bytes.size() / 2) : bytes;
-        system_.RecordData(identity_, *real_, offset, part.size(), real_->Size());
+        system_.RecordData(identity_, *real_, offset, part.size(), real_->Size(), true);
         const std::size_t put = real_->WriteAt(offset, part);
         if (system_.writesBeforeFull_ > 0) {
             --system_.writesBeforeFull_;
@@ -69,9 +72,9 @@ public:
         CallScope call(system_, "Truncate " + path_);
         const std::uint64_t before = real_->Size();
         if (size < before) {
-            system_.RecordData(identity_, *real_, size, before - size, before);
+            system_.RecordData(identity_, *real_, size, before - size, before, false);
         } else {
-            system_.RecordData(identity_, *real_, before, 0, before);
+            system_.RecordData(identity_, *real_, before, 0, before, false);
         }
         real_->Truncate(size);
     }
@@ -106,9 +109,11 @@ void FaultFileSystem::Reset()
 {
     calls_ = 0;
     names_.clear();
+    offsets_.clear();
     failures_.clear();
     shortCalls_.clear();
     powerCutAfter_ = 0;
+    keptAtCut_ = 0;
     writesBeforeFull_ = -1;
     dark_ = false;
     journal_.clear();
@@ -118,14 +123,19 @@ void FaultFileSystem::FailCall(long call, int error) { failures_[call] = error; 
 
 void FaultFileSystem::ShortTransferAt(long call) { shortCalls_[call] = true; }
 
-void FaultFileSystem::PowerCutAfter(long call) { powerCutAfter_ = call; }
+void FaultFileSystem::PowerCutAfter(long call, std::uint32_t kept)
+{
+    powerCutAfter_ = call;
+    keptAtCut_ = kept;
+}
 
 void FaultFileSystem::FillDiskAfterWrites(long writes) { writesBeforeFull_ = writes; }
 
-FaultFileSystem::Fault FaultFileSystem::Enter(const std::string& name)
+FaultFileSystem::Fault FaultFileSystem::Enter(const std::string& name, std::uint64_t offset)
 {
     ++calls_;
     names_.push_back(name);
+    offsets_.push_back(offset);
     if (dark_) {
         Fail(EIO);
     }
@@ -147,6 +157,22 @@ void FaultFileSystem::Leave()
     }
 }
 
+std::vector<bool> FaultFileSystem::KeptChanges()
+{
+    std::map<std::pair<int, std::uint64_t>, int> places;
+    std::vector<bool> kept;
+    for (const Undo& undo : journal_) {
+        if (undo.kind != Undo::Data || !undo.written) {
+            kept.push_back(false);
+            continue;
+        }
+        const int place = places.try_emplace({undo.file, undo.offset}, static_cast<int>(places.size())).first->second;
+        kept.push_back(place < 32 && (keptAtCut_ >> place & 1U) != 0);
+    }
+    unsyncedPlacesAtCut_ = static_cast<int>(places.size());
+    return kept;
+}
+
 void FaultFileSystem::CutPower()
 {
     dark_ = true;
@@ -154,35 +180,37 @@ void FaultFileSystem::CutPower()
     for (const auto& [path, identity] : identities_) {
         pathOf[identity] = path;
     }
-    for (auto undo = journal_.rbegin(); undo != journal_.rend(); ++undo) {
-        switch (undo->kind) {
+    const std::vector<bool> kept = KeptChanges();
+    for (std::size_t index = journal_.size(); index-- > 0;) {
+        const Undo& undo = journal_[index];
+        switch (undo.kind) {
         case Undo::Data: {
-            const auto path = pathOf.find(undo->file);
-            if (path == pathOf.end()) {
+            const auto path = pathOf.find(undo.file);
+            if (path == pathOf.end() || kept[index]) {
                 break;
             }
             auto file = real_.Open(path->second, OpenMode::ReadWrite);
-            file->Truncate(undo->sizeBefore);
-            for (std::size_t done = 0; done < undo->bytes.size();) {
-                done += file->WriteAt(undo->offset + done, std::span(undo->bytes).subspan(done));
+            file->Truncate(undo.sizeBefore);
+            for (std::size_t done = 0; done < undo.bytes.size();) {
+                done += file->WriteAt(undo.offset + done, std::span(undo.bytes).subspan(done));
             }
             file->Close();
             break;
         }
         case Undo::Created:
-            real_.Remove(undo->path);
-            pathOf.erase(undo->file);
+            real_.Remove(undo.path);
+            pathOf.erase(undo.file);
             break;
         case Undo::Removed:
-            Rewrite(undo->path, undo->bytes);
-            pathOf[undo->file] = undo->path;
+            Rewrite(undo.path, undo.bytes);
+            pathOf[undo.file] = undo.path;
             break;
         case Undo::Renamed:
-            real_.Rename(undo->target, undo->path);
-            pathOf[undo->file] = undo->path;
-            if (undo->replaced) {
-                Rewrite(undo->target, *undo->replaced);
-                pathOf[undo->replacedFile] = undo->target;
+            real_.Rename(undo.target, undo.path);
+            pathOf[undo.file] = undo.path;
+            if (undo.replaced) {
+                Rewrite(undo.target, *undo.replaced);
+                pathOf[undo.replacedFile] = undo.target;
             }
             break;
         }
@@ -228,9 +256,10 @@ void FaultFileSystem::Rewrite(const std::string& path, const std::vector<std::ui
 }
 
 void FaultFileSystem::RecordData(int file, FileHandle& handle, std::uint64_t offset, std::uint64_t length,
-                                 std::uint64_t size)
+                                 std::uint64_t size, bool written)
 {
     Undo undo(Undo::Data, file);
+    undo.written = written;
     undo.sizeBefore = size;
     undo.offset = offset;
     if (offset < size) {

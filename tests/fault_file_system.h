@@ -22,6 +22,8 @@ public:
     long Calls() const { return calls_; }
     // What the numbered call was, as "WriteAt /path", for test traces.
     const std::string& CallName(long call) const { return names_.at(static_cast<std::size_t>(call - 1)); }
+    // Where the numbered call read or wrote in its file; 0 for every other call.
+    std::uint64_t CallOffset(long call) const { return offsets_.at(static_cast<std::size_t>(call - 1)); }
     // Numbers calls from 1 again, disarms every fault and forgets what is unsynced: what the
     // files hold now counts as on the disk.
     void Reset();
@@ -30,8 +32,13 @@ public:
     void FailCall(long call, int error);
     // The call's read or write moves half its bytes, rounded down.
     void ShortTransferAt(long call);
-    // The call does its work, then the power goes: every later call fails with EIO.
-    void PowerCutAfter(long call);
+    // The call does its work, then the power goes: every later call fails with EIO. Of the
+    // places written since their file's last sync (numbered from 0 in the order first written),
+    // those whose bit is set in `kept` hold their last bytes all the same, as pages written
+    // back in any order would; the others hold what they held before.
+    void PowerCutAfter(long call, std::uint32_t kept = 0);
+    // How many places written since their file's last sync the last power cut found.
+    int UnsyncedPlacesAtCut() const { return unsyncedPlacesAtCut_; }
     // A disk that fills up: after `writes` more writes every write fails with ENOSPC.
     void FillDiskAfterWrites(long writes);
 
@@ -56,6 +63,7 @@ private:
         int file;                         // the file's identity
         std::string path;                 // Created, Removed: its path; Renamed: the old path
         std::string target;               // Renamed: the new path
+        bool written = false;             // Data: made by a write, not by cutting the file
         std::uint64_t sizeBefore = 0;     // Data: the size before the change
         std::uint64_t offset = 0;         // Data: where `bytes` stood
         std::vector<std::uint8_t> bytes;  // Data: overwritten bytes; Removed: the content
@@ -64,21 +72,27 @@ private:
     };
 
     // Numbers the call and applies what is armed for it; throws when it is to fail.
-    Fault Enter(const std::string& name);
+    Fault Enter(const std::string& name, std::uint64_t offset);
     void Leave();
     void CutPower();
     int IdentityOf(const std::string& path);
     std::vector<std::uint8_t> Content(const std::string& path);
     void Rewrite(const std::string& path, const std::vector<std::uint8_t>& bytes);
-    void RecordData(int file, FileHandle& handle, std::uint64_t offset, std::uint64_t length, std::uint64_t size);
+    void RecordData(int file, FileHandle& handle, std::uint64_t offset, std::uint64_t length, std::uint64_t size,
+                    bool written);
+    // For each Data change of the journal, whether the cut keeps it.
+    std::vector<bool> KeptChanges();
     void Synced(int file);
 
     FileSystem& real_;
     long calls_ = 0;
     std::vector<std::string> names_;
+    std::vector<std::uint64_t> offsets_;
     std::map<long, int> failures_;
     std::map<long, bool> shortCalls_;
     long powerCutAfter_ = 0;
+    std::uint32_t keptAtCut_ = 0;
+    int unsyncedPlacesAtCut_ = 0;
     long writesBeforeFull_ = -1;
     bool dark_ = false;
     std::map<std::string, int> identities_;

@@ -1,27 +1,16 @@
 hr_add_test(file_layer_tests
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/plain_test_main.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/store_fixture.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/fault_file_system.cpp
     ${CMAKE_CURRENT_LIST_DIR}/file_layer_test.cpp
-  LIBS store)
+  LIBS plain_test_main test_store_support store)
 hr_add_test(database_lock_tests
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/plain_test_main.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/store_fixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/database_lock_test.cpp
-  LIBS toolkit store)
+  LIBS plain_test_main test_store_support toolkit store)
 hr_add_test(tool_file_fault_tests
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/plain_test_main.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/store_fixture.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/fault_file_system.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tool_file_faults_test.cpp
-  LIBS toolkit store)
+  LIBS plain_test_main test_store_support toolkit store)
 hr_add_test(history_file_tests
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/plain_test_main.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/store_fixture.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/fault_file_system.cpp
     ${CMAKE_CURRENT_LIST_DIR}/history_file_test.cpp
-  LIBS views)
+  LIBS plain_test_main test_store_support views)

@@ -1,19 +1,23 @@
 hr_add_test(platform_tests
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/qt_test_main.cpp
     ${CMAKE_CURRENT_LIST_DIR}/platform_grid_cells_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/platform_string_grid_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/platform_list_box_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/platform_text_boundary_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/platform_controls_test.cpp
-  LIBS platform Qt6::Test)
+  LIBS qt_test_main platform Qt6::Test)
 
 hr_add_test(window_layout_test
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/qt_test_main.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window_layout_test.cpp
-  LIBS form Qt6::Test)
+  LIBS qt_test_main form Qt6::Test)
 
 # Not a test: draws the window's pages into PNG files for scripts/screenshot.
 add_executable(window_screenshot ${CMAKE_CURRENT_LIST_DIR}/window_screenshot.cpp)
 target_link_libraries(window_screenshot PRIVATE form Qt6::Test)
+
+hr_add_test(platform_million_rows_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/platform_million_rows_test.cpp
+  LIBS qt_test_main platform Qt6::Test
+  LABELS million)

@@ -1,8 +1,5 @@
 hr_add_test(store_tests
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/plain_test_main.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/store_fixture.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/fault_file_system.cpp
     ${CMAKE_CURRENT_LIST_DIR}/record_file_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/records_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/file_set_test.cpp
@@ -10,4 +7,4 @@ hr_add_test(store_tests
     ${CMAKE_CURRENT_LIST_DIR}/chain_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cp1251_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/quoted_text_test.cpp
-  LIBS store)
+  LIBS plain_test_main test_store_support store)

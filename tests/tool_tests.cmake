@@ -1,8 +1,5 @@
 hr_add_test(tool_tests
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/plain_test_main.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/store_fixture.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/fault_file_system.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tool_check_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tool_round_trip_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tool_generate_test.cpp
@@ -12,14 +9,12 @@ hr_add_test(tool_tests
     ${CMAKE_CURRENT_LIST_DIR}/tool_import_text_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tool_reclaim_siblings_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tool_manners_test.cpp
-  LIBS toolkit store)
+  LIBS plain_test_main test_store_support toolkit store)
 
 # Twenty thousand districts in one chain: the TIMEOUT only catches a return of the quadratic
 # import, which took half an hour.
 hr_add_test(tool_import_long_chain_test
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/plain_test_main.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/store_fixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tool_import_long_chain_test.cpp
-  LIBS toolkit store
+  LIBS plain_test_main test_store_support toolkit store
   TIMEOUT 300)
