@@ -44,12 +44,21 @@ ReclaimOutcome ReclaimLostSlots(const std::string& path, const ProgressReport& p
     const long total = outcome.check.Lost();
     long released = 0;
     for (const Level level : kLevels) {
-        for (const Slot slot : outcome.check.levels[IndexOf(level)].lost) {
-            ReleaseSlot(FileOf(files, level), InfoOf(level).shape, slot);
+        const std::vector<Slot>& lost = outcome.check.levels[IndexOf(level)].lost;
+        if (lost.empty()) {
+            continue;
+        }
+        RecordFile& file = FileOf(files, level);
+        SlotRelease release(file, InfoOf(level).shape);
+        for (const Slot slot : lost) {
+            release.Release(slot);
             if (progress) {
                 progress(++released, total);
             }
         }
+        // The released slots on the disk before the header that leads the free chain to them.
+        file.Sync();
+        release.StoreHeader();
     }
     SyncFiles(files);
     outcome.done = true;

@@ -1,0 +1,76 @@
+#include "store/entry_commands.h"
+#include "tests/fault_file_system.h"
+#include "tests/store_fixture.h"
+#include "tools/check.h"
+#include "tools/reclaim.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+// A town whose house file ends in three lost slots of zero bytes, as a failed add leaves them:
+// read as free records, their links lead to the header.
+void MakeTownWithLostHouses(const TempDir& dir, FileSystem& system)
+{
+    FileSet files(system);
+    CreateDatabase(files, dir);
+    const Slot district = AddRecordUnder(files, Level::District, NoLink, MakeBranch(W("А")));
+    const Slot office = AddRecordUnder(files, Level::Office, district, MakeBranch(W("Жэк")));
+    const Slot street = AddRecordUnder(files, Level::Street, office, MakeBranch(W("Лесная")));
+    AddRecordUnder(files, Level::House, street, MakeHouse("1"));
+    auto houses = ReadBytes(files.HouseFile.Path());
+    houses.resize(houses.size() + 3 * static_cast<std::size_t>(THouseRecord::kSize));
+    WriteBytes(files.HouseFile.Path(), houses);
+}
+
+// A power cut at any call of reclaim, with the writes not yet synced reaching the disk in any
+// order: the header never leads the free chain into slots whose new links are not there.
+TEST(ToolReclaim, PowerCutWithUnsyncedWritesLandingInAnyOrderLeavesSoundFiles)
+{
+    long calls = 0;
+    {
+        const TempDir dir;
+        FaultFileSystem disk;
+        MakeTownWithLostHouses(dir, disk);
+        disk.Reset();
+        ASSERT_TRUE(ReclaimLostSlots(dir.File("town.db"), {}, disk).done);
+        calls = disk.Calls();
+        disk.Reset();
+        const CheckReport after = CheckDatabase(dir.File("town.db"), {}, disk);
+        ASSERT_TRUE(after.problems.empty());
+        ASSERT_EQ(after.Lost(), 0);
+    }
+    long cutsWithChoices = 0;
+    for (long call = 1; call <= calls; ++call) {
+        int places = 0;
+        for (std::uint32_t kept = 0; kept < (std::uint32_t{1} << places); ++kept) {
+            const TempDir dir;
+            FaultFileSystem disk;
+            MakeTownWithLostHouses(dir, disk);
+            disk.Reset();
+            disk.PowerCutAfter(call, kept);
+            try {
+                ReclaimLostSlots(dir.File("town.db"), {}, disk);
+            } catch (const std::exception&) {
+                // The cut is reported as a failed call; the files tell the rest.
+            }
+            places = disk.UnsyncedPlacesAtCut();
+            ASSERT_LT(places, 16);
+            cutsWithChoices += places > 1 ? 1 : 0;
+            SCOPED_TRACE("power cut after call " + std::to_string(call) + " " + disk.CallName(call) +
+                         ", kept places " + std::to_string(kept));
+            disk.Reset();
+            const CheckReport after = CheckDatabase(dir.File("town.db"), {}, disk);
+            ASSERT_TRUE(after.problems.empty()) << after.problems.front().file << ": slot "
+                                                << after.problems.front().slot << ": "
+                                                << after.problems.front().what;
+            EXPECT_EQ(after.levels[IndexOf(Level::House)].live, 1);
+        }
+    }
+    EXPECT_GT(cutsWithChoices, 0) << "some cut found several unsynced writes to choose from";
+}
+
+} // namespace
