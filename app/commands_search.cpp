@@ -91,11 +91,17 @@ void TForm1::Button5Click()
                 if (!Meets(streetName, street.Name())) {
                     return;
                 }
-                WalkChain<THouseRecord>(Files.HouseFile, street.Child(), [&](Slot, const THouseRecord& house) {
-                    if (Meets(houseNumber, house.Get(THouseRecord::Number))) {
-                        results.Append({district, office, street, house});
-                    }
-                }, seen(Level::House));
+                const auto show = [&](Slot, const THouseRecord& house) {
+                    results.Append({district, office, street, house});
+                };
+                // A number criterion reads whole only the houses that carry it.
+                if (houseNumber.empty()) {
+                    WalkChain<THouseRecord>(Files.HouseFile, street.Child(), show, seen(Level::House));
+                } else {
+                    WalkChainWhere<THouseRecord>(Files.HouseFile, street.Child(),
+                                                 [&](const std::string& number) { return number == houseNumber; },
+                                                 show, seen(Level::House));
+                }
             }, seen(Level::Street));
         }, seen(Level::Office));
     }, seen(Level::District));

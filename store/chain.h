@@ -6,6 +6,9 @@
 #include "store/records.h"
 #include "store/slot_pages.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -59,6 +62,43 @@ void WalkChain(RecordFile& file, Slot head, Visit&& visit, VisitedSlots& visited
     ChainWalk walk(file, visited);
     for (Slot slot = head; slot != NoLink;) {
         walk.Step(slot);
+        const Record record = ReadRecordAt<Record>(file, slot);
+        visit(slot, record);
+        slot = record.Next();
+    }
+}
+
+// Reads into `record` only its key and the bytes from its link to its end (which prove the
+// file holds the whole record); the bytes between keep what they held. Each read ends on a byte
+// that is seldom zero (the length, the key's last character, the next record's start follows
+// the links), which spares a mapped read the check for a file shortened under it.
+template <class Record>
+void ReadKeyAndLinks(RecordFile& file, Slot slot, Record& record)
+{
+    const std::span<std::uint8_t> bytes(record.bytes);
+    file.ReadPart(slot, 0, bytes.first(1));
+    const auto length = static_cast<std::size_t>(std::min<int>(bytes[0], Record::kKeyCapacity));
+    if (length > 0) {
+        file.ReadPart(slot, 1, bytes.subspan(1, length));
+    }
+    file.ReadPart(slot, Record::kNextOffset, bytes.subspan(Record::kNextOffset));
+}
+
+// Calls visit(slot, record) for the records of the chain from `head` whose key wanted(key)
+// accepts, in chain order. Of the other records only the key and the links are read, so a
+// walk that keeps few of its records reads little more than their keys.
+template <class Record, class Wanted, class Visit>
+void WalkChainWhere(RecordFile& file, Slot head, Wanted&& wanted, Visit&& visit, VisitedSlots& visited)
+{
+    ChainWalk walk(file, visited);
+    Record keyed;
+    for (Slot slot = head; slot != NoLink;) {
+        walk.Step(slot);
+        ReadKeyAndLinks(file, slot, keyed);
+        if (!wanted(keyed.Key())) {
+            slot = keyed.Next();
+            continue;
+        }
         const Record record = ReadRecordAt<Record>(file, slot);
         visit(slot, record);
         slot = record.Next();

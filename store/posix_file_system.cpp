@@ -1,9 +1,11 @@
 #include "store/posix_file_system.h"
 
 #include "store/lock_wait.h"
+#include "store/mapped_reads.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -45,7 +47,7 @@ int FlagsOf(OpenMode mode)
 
 class PosixFile final : public FileHandle {
 public:
-    explicit PosixFile(int fd) : fd_(fd) {}
+    PosixFile(int fd, int readsBeforeMapping) : fd_(fd), mapped_(readsBeforeMapping) {}
     ~PosixFile() override
     {
         if (fd_ >= 0) {
@@ -57,6 +59,9 @@ public:
 
     std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override
     {
+        if (mapped_.Copy(fd_, offset, bytes)) {
+            return bytes.size();
+        }
         for (;;) {
             const ssize_t got = ::pread(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
             if (got >= 0) {
@@ -83,7 +88,14 @@ public:
 
     std::uint64_t Size() override { return static_cast<std::uint64_t>(Stat().st_size); }
 
-    PathType Type() override { return TypeOfMode(Stat().st_mode); }
+    // What an open file is never changes, so it is asked once.
+    PathType Type() override
+    {
+        if (!type_) {
+            type_ = TypeOfMode(Stat().st_mode);
+        }
+        return *type_;
+    }
 
     void Truncate(std::uint64_t size) override
     {
@@ -109,6 +121,7 @@ public:
 
     void Close() override
     {
+        mapped_.Unmap();
         const int fd = fd_;
         fd_ = -1;
         // After an interrupted close the descriptor is gone on Linux; repeating it could close
@@ -129,14 +142,16 @@ private:
     }
 
     int fd_;
+    std::optional<PathType> type_;
+    MappedReads mapped_;
 };
 
 } // namespace
 
 std::unique_ptr<FileHandle> PosixFileSystem::Open(const std::string& path, OpenMode mode)
 {
-    // Non-blocking, so that opening a FIFO or a device returns at once; the flag is taken off
-    // again, as regular files are read and written in full.
+    // Non-blocking, so that opening a FIFO or a device returns at once. The flag changes nothing
+    // for a regular file; from anything else it is taken off again.
     int fd = -1;
     do {
         fd = ::open(path.c_str(), FlagsOf(mode) | O_CLOEXEC | O_NONBLOCK, 0666);
@@ -144,7 +159,10 @@ std::unique_ptr<FileHandle> PosixFileSystem::Open(const std::string& path, OpenM
     if (fd < 0) {
         ThrowSystem(errno, "open");
     }
-    auto file = std::make_unique<PosixFile>(fd);
+    auto file = std::make_unique<PosixFile>(fd, readsBeforeMapping_);
+    if (file->Type() == PathType::Regular) {
+        return file;
+    }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         ThrowSystem(errno, "fcntl");

@@ -3,12 +3,25 @@
 #include "store/file_system.h"
 
 // The file system of the operating system, through POSIX calls. Interrupted calls are
-// repeated; every other failure keeps the exact error number.
+// repeated; every other failure keeps the exact error number. A handle reads through a memory
+// map of its file once it has read `readsBeforeMapping` times outside one (0: from its first
+// read), which shows the file's bytes exactly as reading it would.
 class PosixFileSystem final : public FileSystem {
 public:
+    // Mapping a file, faulting its pages in and unmapping it cost as much as a hundred reads or
+    // more, so the few hundred reads of a click go without; a search's walks are far longer.
+    static constexpr int kReadsBeforeMapping = 256;
+
+    explicit PosixFileSystem(int readsBeforeMapping = kReadsBeforeMapping) : readsBeforeMapping_(readsBeforeMapping)
+    {
+    }
+
     std::unique_ptr<FileHandle> Open(const std::string& path, OpenMode mode) override;
     PathType TypeOf(const std::string& path) override;
     void Rename(const std::string& from, const std::string& to) override;
     void Remove(const std::string& path) override;
     void SyncDirectory(const std::string& path) override;
+
+private:
+    int readsBeforeMapping_;
 };

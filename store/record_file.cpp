@@ -127,12 +127,31 @@ void RecordFile::Read(std::span<std::uint8_t> record)
     if (record.size() != size) {
         throw IoError(IoError::ReadBeyondEnd);
     }
-    const auto offset = static_cast<std::uint64_t>(position_) * size;
+    ReadExactly(static_cast<std::uint64_t>(position_) * size, record);
+    ++position_;
+}
+
+void RecordFile::ReadPart(Slot slot, int offset, std::span<std::uint8_t> bytes)
+{
+    RequireOpen();
+    if (slot < 0) {
+        throw IoError(IoError::InvalidSeek);
+    }
+    if (offset < 0 || offset > recordSize_ || bytes.size() > static_cast<std::size_t>(recordSize_ - offset)) {
+        throw IoError(IoError::ReadBeyondEnd);
+    }
+    ReadExactly(static_cast<std::uint64_t>(slot) * static_cast<std::uint64_t>(recordSize_) +
+                    static_cast<std::uint64_t>(offset),
+                bytes);
+}
+
+void RecordFile::ReadExactly(std::uint64_t offset, std::span<std::uint8_t> bytes)
+{
     std::size_t done = 0;
-    while (done < size) {
+    while (done < bytes.size()) {
         std::size_t got = 0;
         try {
-            got = handle_->ReadAt(offset + done, record.subspan(done));
+            got = handle_->ReadAt(offset + done, bytes.subspan(done));
         } catch (const std::system_error& error) {
             throw IoError::FromSystem(error.code().value());
         }
@@ -141,7 +160,6 @@ void RecordFile::Read(std::span<std::uint8_t> record)
         }
         done += got;
     }
-    ++position_;
 }
 
 void RecordFile::CutToWholeRecords()

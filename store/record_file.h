@@ -44,6 +44,9 @@ public:
     void Create(int recordSize, Creation how = Creation::CutExisting);
     void Seek(Slot slot);
     void Read(std::span<std::uint8_t> record);
+    // The bytes from `offset` within the record at `slot`, e.g. only its key and its links; the
+    // position stays. Fails as Read does when the file does not hold them.
+    void ReadPart(Slot slot, int offset, std::span<std::uint8_t> bytes);
     // A write that fails part-way past the old end of the file is cut back to whole records,
     // so a full disk never leaves a partial record behind.
     void Write(std::span<const std::uint8_t> record);
@@ -65,6 +68,7 @@ public:
 private:
     void OpenWith(OpenMode mode, int recordSize);
     void RequireOpen() const;
+    void ReadExactly(std::uint64_t offset, std::span<std::uint8_t> bytes);
     void CutToWholeRecords();
 
     FileSystem* system_;

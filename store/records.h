@@ -36,6 +36,8 @@ struct TBranchRecord {
     Slot Child() const;
     void SetChild(Slot slot);
 
+    // The key is the counted text at the record's start.
+    static constexpr int kKeyCapacity = kNameCapacity;
     std::string Key() const { return Name(); }
 
     // The value fields in their order, Name and Info; setting cuts each to its capacity.
@@ -63,6 +65,7 @@ struct THouseRecord {
     Slot Next() const;
     void SetNext(Slot slot);
 
+    static constexpr int kKeyCapacity = kFieldCapacity;
     std::string Key() const { return Get(Number); }
 
     // The five value fields in their order, Number first; setting cuts each to its capacity.

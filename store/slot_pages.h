@@ -4,39 +4,67 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <vector>
 
 // A value for every record of one file, kept in pages that are allocated when a record of
 // theirs is first set: memory follows the records a walk actually meets, never the size a
 // damaged or sparse file claims, nor the slot number a damaged link names. Unset records read
-// as Value{}.
+// as Value{}. Pages are found through a two-level table indexed by the slot's bits, so a walk
+// pays two loads per record, no hashing.
 template <class Value>
 class SlotPages {
 public:
     Value Get(Slot slot) const
     {
-        const auto page = pages_.find(PageOf(slot));
-        return page != pages_.end() ? (*page->second)[OffsetOf(slot)] : Value{};
+        const Index index = IndexOf(slot);
+        const std::size_t top = TopOf(index);
+        if (top >= directories_.size() || !directories_[top]) {
+            return Value{};
+        }
+        const std::unique_ptr<Page>& page = (*directories_[top])[DirectoryOffsetOf(index)];
+        return page ? (*page)[PageOffsetOf(index)] : Value{};
     }
 
-    void Set(Slot slot, Value value)
+    void Set(Slot slot, Value value) { At(slot) = value; }
+
+    // The value of `slot`, its page allocated when it has none.
+    Value& At(Slot slot)
     {
-        std::unique_ptr<Page>& page = pages_[PageOf(slot)];
+        const Index index = IndexOf(slot);
+        const std::size_t top = TopOf(index);
+        if (top >= directories_.size()) {
+            directories_.resize(top + 1);
+        }
+        std::unique_ptr<Directory>& directory = directories_[top];
+        if (!directory) {
+            directory = std::make_unique<Directory>();
+        }
+        std::unique_ptr<Page>& page = (*directory)[DirectoryOffsetOf(index)];
         if (!page) {
             page = std::make_unique<Page>();
         }
-        (*page)[OffsetOf(slot)] = value;
+        return (*page)[PageOffsetOf(index)];
     }
 
 private:
-    static constexpr std::size_t kPageSlots = 4096;
-    using Page = std::array<Value, kPageSlots>;
+    // A slot's 32 bits: 12 within a page, 10 within a directory, 10 for the directory.
+    using Index = std::uint32_t;
+    static constexpr unsigned kPageBits = 12;
+    static constexpr unsigned kDirectoryBits = 10;
+    using Page = std::array<Value, std::size_t{1} << kPageBits>;
+    using Directory = std::array<std::unique_ptr<Page>, std::size_t{1} << kDirectoryBits>;
 
-    static std::size_t PageOf(Slot slot) { return static_cast<std::size_t>(slot) / kPageSlots; }
-    static std::size_t OffsetOf(Slot slot) { return static_cast<std::size_t>(slot) % kPageSlots; }
+    static Index IndexOf(Slot slot) { return static_cast<Index>(slot); }
+    static std::size_t TopOf(Index index) { return index >> (kPageBits + kDirectoryBits); }
+    static std::size_t DirectoryOffsetOf(Index index)
+    {
+        return (index >> kPageBits) & ((Index{1} << kDirectoryBits) - 1);
+    }
+    static std::size_t PageOffsetOf(Index index) { return index & ((Index{1} << kPageBits) - 1); }
 
-    std::unordered_map<std::size_t, std::unique_ptr<Page>> pages_;
+    std::vector<std::unique_ptr<Directory>> directories_;
 };
 
 // The records of one file that a command has met: one mark per record.
@@ -45,10 +73,11 @@ public:
     // Marks `slot` (not negative); false when it was marked already.
     bool Mark(Slot slot)
     {
-        if (marks_.Get(slot)) {
+        bool& mark = marks_.At(slot);
+        if (mark) {
             return false;
         }
-        marks_.Set(slot, true);
+        mark = true;
         return true;
     }
 

@@ -1,0 +1,111 @@
+#include "store/mapped_reads.h"
+
+#include "store/bus_error_guard.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::size_t PageSize()
+{
+    static const auto size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    return size;
+}
+
+// One copy out of the mapping and the proof that the file still held all of it.
+struct GuardedCopy {
+    std::span<std::uint8_t> to;
+    const std::uint8_t* base;
+    std::size_t offset;
+    std::size_t length; // of the mapping
+    std::size_t page;
+    bool inFile = false;
+};
+
+// Past the end of a file its last page reads as zeros and the pages after it fault. So the
+// copy lay inside the file when its last byte is not zero, or the byte after it, or when the
+// next page can be read; only in the mapping's last page is the rest of the page searched.
+bool EndsInsideFile(const GuardedCopy& copy)
+{
+    if (copy.to.back() != 0) {
+        return true;
+    }
+    const std::size_t end = copy.offset + copy.to.size();
+    const std::size_t pageEnd = ((end - 1) / copy.page + 1) * copy.page;
+    if (end < pageEnd && end < copy.length && copy.base[end] != 0) {
+        return true;
+    }
+    if (pageEnd < copy.length) {
+        static_cast<void>(*static_cast<const volatile std::uint8_t*>(copy.base + pageEnd));
+        return true;
+    }
+    const std::uint8_t* scanEnd = copy.base + std::min(pageEnd, copy.length);
+    return std::find_if(copy.base + end, scanEnd, [](std::uint8_t byte) { return byte != 0; }) != scanEnd;
+}
+
+void CopyOut(void* context)
+{
+    auto& copy = *static_cast<GuardedCopy*>(context);
+    std::memcpy(copy.to.data(), copy.base + copy.offset, copy.to.size());
+    copy.inFile = EndsInsideFile(copy);
+}
+
+} // namespace
+
+bool MappedReads::Copy(int fd, std::uint64_t offset, std::span<std::uint8_t> bytes)
+{
+    if (bytes.empty()) {
+        return false;
+    }
+    const auto fits = [&] { return offset <= length_ && bytes.size() <= length_ - offset; };
+    if (!fits()) {
+        if (unmappable_) {
+            return false;
+        }
+        if (readsOutside_ < readsBeforeMapping_) {
+            ++readsOutside_;
+            return false;
+        }
+        readsOutside_ = 0;
+        MapWhole(fd);
+        if (!fits()) {
+            return false;
+        }
+    }
+    GuardedCopy copy{bytes, base_, static_cast<std::size_t>(offset), length_, PageSize()};
+    return RunUnlessBusError(base_, base_ + length_, CopyOut, &copy) && copy.inFile;
+}
+
+void MappedReads::MapWhole(int fd)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || info.st_size <= 0) {
+        return;
+    }
+    const auto size = static_cast<std::size_t>(info.st_size);
+    if (size <= length_) {
+        return;
+    }
+    Unmap();
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    if (mapped == MAP_FAILED) {
+        // Not every file can be mapped, nor every size; the file itself still reads.
+        unmappable_ = true;
+        return;
+    }
+    base_ = static_cast<const std::uint8_t*>(mapped);
+    length_ = size;
+}
+
+void MappedReads::Unmap()
+{
+    if (base_ != nullptr) {
+        ::munmap(const_cast<std::uint8_t*>(base_), length_);
+        base_ = nullptr;
+        length_ = 0;
+    }
+}

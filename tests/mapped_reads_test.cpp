@@ -1,0 +1,306 @@
+// Reads through a memory map must show a file exactly as reading it does: other programs'
+// writes at once, a file shortened under a walk as the end of the file, a file replaced by
+// rename as the file that was opened.
+
+#include "store/chain.h"
+#include "store/io_error.h"
+#include "store/posix_file_system.h"
+#include "store/record_file.h"
+#include "tests/store_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr int kHouses = 40;
+constexpr std::size_t kRecord = THouseRecord::kSize;
+
+// Maps at the first read, and never.
+constexpr int kMapAtOnce = 0;
+constexpr int kNeverMap = INT_MAX;
+
+// A house file: the header, then houses "1".."kHouses" in slots 1.. linked in slot order.
+// `mark` starts every number, so two such files differ in every record.
+Bytes HouseFile(const std::string& mark = "")
+{
+    Bytes bytes(kRecord * (kHouses + 1));
+    for (Slot slot = 0; slot <= kHouses; ++slot) {
+        THouseRecord record = slot == 0 ? THouseRecord::Blank() : MakeHouse(mark + std::to_string(slot), "brick");
+        record.SetNext(slot == 0 || slot == kHouses ? NoLink : slot + 1);
+        std::copy(record.bytes.begin(), record.bytes.end(), bytes.begin() + static_cast<std::ptrdiff_t>(kRecord) * slot);
+    }
+    return bytes;
+}
+
+// The bytes of `path` that this process has mapped, from its own map listing.
+std::size_t MappedBytesOf(const std::string& path)
+{
+    std::ifstream maps("/proc/self/maps");
+    std::size_t total = 0;
+    for (std::string line; std::getline(maps, line);) {
+        if (line.size() > path.size() && line.ends_with(" " + path)) {
+            std::istringstream fields(line);
+            std::uintptr_t begin = 0;
+            std::uintptr_t end = 0;
+            char dash = 0;
+            fields >> std::hex >> begin >> dash >> end;
+            total += end - begin;
+        }
+    }
+    return total;
+}
+
+Bytes ReadFully(FileHandle& file, std::uint64_t offset, std::size_t count)
+{
+    Bytes bytes(count);
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t got = file.ReadAt(offset + done, std::span(bytes).subspan(done));
+        if (got == 0) {
+            bytes.resize(done);
+            break;
+        }
+        done += got;
+    }
+    return bytes;
+}
+
+// What a walk of the house chain met, and the file error that ended it, if any.
+struct WalkOutcome {
+    std::vector<std::string> numbers;
+    std::optional<int> error;
+    bool mapped = false;
+};
+
+// Walks the chain from slot 1; `during(slot)` runs after each house is met.
+template <class During>
+WalkOutcome WalkHouses(const std::string& path, int readsBeforeMapping, During&& during)
+{
+    PosixFileSystem system(readsBeforeMapping);
+    RecordFile file(system);
+    file.Name(path);
+    file.Open(THouseRecord::kSize);
+    WalkOutcome outcome;
+    try {
+        WalkChain<THouseRecord>(file, 1, [&](Slot slot, const THouseRecord& house) {
+            outcome.numbers.push_back(house.Get(THouseRecord::Number));
+            outcome.mapped = outcome.mapped || MappedBytesOf(path) > 0;
+            during(slot);
+        });
+    } catch (const IoError& error) {
+        outcome.error = error.code();
+    }
+    file.Close();
+    EXPECT_EQ(MappedBytesOf(path), 0U) << "closing unmaps";
+    return outcome;
+}
+
+std::vector<std::string> NumbersUpTo(int last, const std::string& mark = "")
+{
+    std::vector<std::string> numbers;
+    for (int number = 1; number <= last; ++number) {
+        numbers.push_back(mark + std::to_string(number));
+    }
+    return numbers;
+}
+
+TEST(MappedReads, AnotherDescriptorsWritesAreSeenAtOnce)
+{
+    const TempDir dir;
+    const std::string path = dir.File("houses");
+    WriteBytes(path, HouseFile());
+    PosixFileSystem system(kMapAtOnce);
+    auto mapped = system.Open(path, OpenMode::ReadWrite);
+    ASSERT_EQ(ReadFully(*mapped, 0, kRecord).size(), kRecord);
+    ASSERT_GE(MappedBytesOf(path), HouseFile().size()) << "the first read maps the whole file";
+
+    auto other = RealFileSystem().Open(path, OpenMode::ReadWrite);
+    for (const Slot slot : {1, 3, kHouses}) {
+        const auto offset = kRecord * static_cast<std::size_t>(slot);
+        ASSERT_EQ(ReadFully(*mapped, offset, kRecord)[1], std::to_string(slot)[0]) << "read before the change";
+        const Bytes changed(kRecord, static_cast<std::uint8_t>(0x40 + slot));
+        ASSERT_EQ(other->WriteAt(offset, changed), kRecord);
+        EXPECT_EQ(ReadFully(*mapped, offset, kRecord), changed) << slot;
+    }
+    const Bytes own(kRecord, 0x77);
+    ASSERT_EQ(mapped->WriteAt(kRecord * 2, own), kRecord);
+    EXPECT_EQ(ReadFully(*other, kRecord * 2, kRecord), own);
+    EXPECT_EQ(ReadFully(*mapped, kRecord * 2, kRecord), own) << "its own write";
+    other->Close();
+    mapped->Close();
+    EXPECT_EQ(MappedBytesOf(path), 0U);
+}
+
+TEST(MappedReads, AHandleMapsOnlyAfterItsCountOfReads)
+{
+    const TempDir dir;
+    const std::string path = dir.File("houses");
+    WriteBytes(path, HouseFile());
+    PosixFileSystem system(3);
+    auto file = system.Open(path, OpenMode::ReadOnly);
+    for (int read = 1; read <= 3; ++read) {
+        ASSERT_EQ(ReadFully(*file, kRecord, kRecord).size(), kRecord);
+        EXPECT_EQ(MappedBytesOf(path), 0U) << "after read " << read;
+    }
+    ASSERT_EQ(ReadFully(*file, kRecord, kRecord).size(), kRecord);
+    EXPECT_GE(MappedBytesOf(path), HouseFile().size());
+    file->Close();
+}
+
+// Where the file is cut while the walk is at a house: on the page boundary after the next
+// house, so that the house after it lies on a page past the end; at the end of the house met,
+// so that the next lies in the zeros of the new last page and the page after it faults; in the
+// middle of the next house; and at the end of a house in the mapping's last page, where no
+// later page is mapped.
+struct Cut {
+    Slot at;
+    std::uint64_t size;
+    int lastNumber;
+};
+
+const Cut kCuts[] = {
+    {10, 16384, 11},
+    {10, kRecord * 11, 10},
+    {10, kRecord * 11 + kRecord / 2, 10},
+    {38, kRecord * 39, 38},
+};
+
+TEST(MappedReads, AFileShortenedUnderAWalkEndsItAsReadingTheFileDoes)
+{
+    for (const Cut& cut : kCuts) {
+        for (const int readsBeforeMapping : {kMapAtOnce, kNeverMap}) {
+            const TempDir dir;
+            const std::string path = dir.File("houses");
+            WriteBytes(path, HouseFile());
+            const WalkOutcome outcome = WalkHouses(path, readsBeforeMapping, [&](Slot slot) {
+                if (slot == cut.at) {
+                    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(cut.size)), 0);
+                }
+            });
+            const std::string trace = "cut at " + std::to_string(cut.at) + " to " + std::to_string(cut.size) +
+                                      (readsBeforeMapping == kMapAtOnce ? ", mapped" : ", read");
+            EXPECT_EQ(outcome.mapped, readsBeforeMapping == kMapAtOnce) << trace;
+            EXPECT_EQ(outcome.numbers, NumbersUpTo(cut.lastNumber)) << trace;
+            EXPECT_EQ(outcome.error, IoError::ReadBeyondEnd) << trace;
+        }
+    }
+}
+
+TEST(MappedReads, AFileReplacedByRenameUnderAWalkReadsAsOpened)
+{
+    const TempDir dir;
+    const std::string path = dir.File("houses");
+    WriteBytes(path, HouseFile());
+    const WalkOutcome outcome = WalkHouses(path, kMapAtOnce, [&](Slot slot) {
+        if (slot == 5) {
+            WriteBytes(dir.File("new"), HouseFile("x"));
+            ASSERT_EQ(::rename(dir.File("new").c_str(), path.c_str()), 0);
+        }
+    });
+    EXPECT_TRUE(outcome.mapped);
+    EXPECT_EQ(outcome.numbers, NumbersUpTo(kHouses));
+    EXPECT_FALSE(outcome.error.has_value());
+}
+
+TEST(MappedReads, ReadsPastTheMappingSeeTheGrownFileAndMapItAgain)
+{
+    const TempDir dir;
+    const std::string path = dir.File("houses");
+    const Bytes first = HouseFile();
+    const Bytes second = HouseFile("y");
+    WriteBytes(path, first);
+    PosixFileSystem system(2);
+    auto file = system.Open(path, OpenMode::ReadOnly);
+    for (int read = 0; read < 3; ++read) {
+        ASSERT_EQ(ReadFully(*file, 0, kRecord).size(), kRecord);
+    }
+    const std::size_t mappedBefore = MappedBytesOf(path);
+    ASSERT_GE(mappedBefore, first.size());
+
+    auto appender = RealFileSystem().Open(path, OpenMode::ReadWrite);
+    ASSERT_EQ(appender->WriteAt(first.size(), second), second.size());
+    // A span from before the mapping's end to past it, one wholly past it, one past the file.
+    const std::size_t straddle = first.size() - kRecord / 2;
+    Bytes whole = first;
+    whole.insert(whole.end(), second.begin(), second.end());
+    const auto expected = [&whole](std::size_t offset, std::size_t count) {
+        return Bytes(whole.begin() + static_cast<std::ptrdiff_t>(offset),
+                     whole.begin() + static_cast<std::ptrdiff_t>(std::min(offset + count, whole.size())));
+    };
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(ReadFully(*file, straddle, kRecord), expected(straddle, kRecord)) << round;
+        EXPECT_EQ(ReadFully(*file, first.size() + kRecord, kRecord), expected(first.size() + kRecord, kRecord))
+            << round;
+        EXPECT_EQ(ReadFully(*file, whole.size() - 10, kRecord), expected(whole.size() - 10, kRecord)) << round;
+    }
+    EXPECT_GE(MappedBytesOf(path), whole.size()) << "reads past the mapping map the grown file";
+    EXPECT_EQ(ReadFully(*file, straddle, kRecord), expected(straddle, kRecord));
+    appender->Close();
+    file->Close();
+}
+
+TEST(MappedReads, AFileThatCannotBeMappedIsRead)
+{
+    // A kernel attribute file claims a page of size and refuses to be mapped.
+    const std::string path = "/sys/devices/system/cpu/online";
+    std::ifstream stream(path);
+    if (!stream) {
+        GTEST_SKIP() << path << " is missing here";
+    }
+    const std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    PosixFileSystem system(kMapAtOnce);
+    auto file = system.Open(path, OpenMode::ReadOnly);
+    for (int read = 0; read < 2; ++read) {
+        const Bytes bytes = ReadFully(*file, 0, 4096);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), text);
+    }
+    EXPECT_EQ(MappedBytesOf(path), 0U);
+    file->Close();
+}
+
+// The handler of mapped reads catches only their own faults: a fault elsewhere, or the signal
+// sent by a program, still ends the process (through whatever handled the signal before: the
+// default action, or a sanitizer's report).
+TEST(MappedReadsDeathTest, ABusErrorOutsideAMappedReadStillEndsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const TempDir dir;
+    const std::string path = dir.File("houses");
+    WriteBytes(path, HouseFile());
+    const auto readMapped = [&path] {
+        PosixFileSystem system(kMapAtOnce);
+        auto file = system.Open(path, OpenMode::ReadOnly);
+        ReadFully(*file, 0, kRecord);
+        file->Close();
+        std::fputs("the mapped read is done\n", stderr);
+    };
+    EXPECT_DEATH(
+        {
+            readMapped();
+            std::raise(SIGBUS);
+        },
+        "the mapped read is done");
+    EXPECT_DEATH(
+        {
+            readMapped();
+            const int fd = ::open(path.c_str(), O_RDWR);
+            void* own = ::mmap(nullptr, HouseFile().size(), PROT_READ, MAP_SHARED, fd, 0);
+            static_cast<void>(::ftruncate(fd, 0));
+            static_cast<void>(*static_cast<const volatile std::uint8_t*>(own));
+        },
+        "the mapped read is done");
+}
+
+} // namespace

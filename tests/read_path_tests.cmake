@@ -1,0 +1,12 @@
+hr_add_test(mapped_reads_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/plain_test_main.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/store_fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mapped_reads_test.cpp
+  LIBS store)
+hr_add_test(chain_where_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/plain_test_main.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/store_fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/chain_where_test.cpp
+  LIBS store)
