@@ -9,6 +9,8 @@
 namespace cp1251 {
 
 std::string ToUtf8(std::string_view bytes);
+// Appends the UTF-8 form of the code point `code`.
+void AppendUtf8(std::string& out, char32_t code);
 // Nullopt when the text holds a character Windows-1251 cannot hold, or is not valid UTF-8:
 // overlong forms and encoded surrogates are not, as they would read as other characters.
 std::optional<std::string> FromUtf8(std::string_view utf8);

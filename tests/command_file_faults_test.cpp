@@ -43,20 +43,6 @@ void Arm(FaultFileSystem& disk, Kind kind, long call)
     }
 }
 
-// District А (office Жэк 1 with street Лесная and houses 1, 3) and district Б after it: every
-// level has an entry to act on and a neighbour to keep.
-void MakeTown(FileSet& files, const TempDir& dir)
-{
-    CreateDatabase(files, dir);
-    const Slot a = AddRecordUnder(files, Level::District, NoLink, MakeBranch(W("А")));
-    AddRecordUnder(files, Level::District, NoLink, MakeBranch(W("Б")));
-    const Slot office = AddRecordUnder(files, Level::Office, a, MakeBranch(W("Жэк 1")));
-    const Slot street = AddRecordUnder(files, Level::Street, office, MakeBranch(W("Лесная")));
-    for (const char* number : {"1", "3"}) {
-        AddRecordUnder(files, Level::House, street, MakeHouse(number));
-    }
-}
-
 // The selections down to each level's first entry: А, Жэк 1, Лесная, 1.
 std::vector<Selected> PathTo(Level level)
 {
@@ -108,7 +94,7 @@ TEST(CommandFileFaults, EveryCallOfEveryWindowCommandFailedInTurnLeavesSoundFile
                 const TempDir dir;
                 FaultFileSystem disk;
                 FileSet files(disk);
-                MakeTown(files, dir);
+                MakeSmallTown(files, dir);
                 disk.Reset();
                 Arm(disk, kind, call);
                 std::string failure;

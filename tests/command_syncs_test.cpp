@@ -15,30 +15,6 @@
 
 namespace {
 
-// District А (office Жэк 1, street Лесная, houses 1 and 3) and district Б. With free slots,
-// district В (office Жэк 2, street Садовая, house 7) was added and deleted before, so every
-// file's free chain holds one slot and an add takes it instead of growing the file.
-void MakeTown(FileSet& files, const TempDir& dir, bool freeSlots)
-{
-    CreateDatabase(files, dir);
-    const Slot a = AddRecordUnder(files, Level::District, NoLink, MakeBranch(W("А")));
-    AddRecordUnder(files, Level::District, NoLink, MakeBranch(W("Б")));
-    const Slot office = AddRecordUnder(files, Level::Office, a, MakeBranch(W("Жэк 1")));
-    const Slot street = AddRecordUnder(files, Level::Street, office, MakeBranch(W("Лесная")));
-    for (const char* number : {"1", "3"}) {
-        AddRecordUnder(files, Level::House, street, MakeHouse(number));
-    }
-    if (freeSlots) {
-        const Slot v = AddRecordUnder(files, Level::District, NoLink, MakeBranch(W("В")));
-        const Slot office2 = AddRecordUnder(files, Level::Office, v, MakeBranch(W("Жэк 2")));
-        AddRecordUnder(files, Level::House, AddRecordUnder(files, Level::Street, office2, MakeBranch(W("Садовая"))),
-                       MakeHouse("7"));
-        const std::vector<Selected> path = {{W("В"), 2}};
-        DeleteEntry(files, Level::District, path);
-    }
-    SyncFiles(files);
-}
-
 // The selections of the first entries of their lists, and of the entry at `lastRow` of the
 // last list.
 std::vector<Selected> Path(std::initializer_list<const char*> names, int lastRow = 0)
@@ -189,7 +165,7 @@ TEST(CommandSyncs, EachCommandSyncsWhatItWroteInTheOrderThatProtectsTheFiles)
         const TempDir dir;
         FaultFileSystem disk;
         FileSet files(disk);
-        MakeTown(files, dir, command.freeSlots);
+        MakeSmallTown(files, dir, command.freeSlots);
         disk.Reset();
         command.run(files);
         const std::vector<std::string> trace = WritesAndSyncs(disk, DeriveFileNames(files.DistrictFile.Path()));
@@ -222,7 +198,7 @@ TEST(CommandSyncs, PowerCutWithUnsyncedWritesLandingInAnyOrderLeavesSoundFiles)
             const TempDir dir;
             FaultFileSystem disk;
             FileSet files(disk);
-            MakeTown(files, dir, command.freeSlots);
+            MakeSmallTown(files, dir, command.freeSlots);
             spared = LiveKeys(files);
             for (const char* key : command.mayLose) {
                 spared.erase(W(key));
@@ -238,7 +214,7 @@ TEST(CommandSyncs, PowerCutWithUnsyncedWritesLandingInAnyOrderLeavesSoundFiles)
                 const TempDir dir;
                 FaultFileSystem disk;
                 FileSet files(disk);
-                MakeTown(files, dir, command.freeSlots);
+                MakeSmallTown(files, dir, command.freeSlots);
                 disk.Reset();
                 disk.PowerCutAfter(call, kept);
                 try {

@@ -2,6 +2,8 @@
 
 #include "store/chain.h"
 #include "store/cp1251.h"
+#include "store/entry_commands.h"
+#include "store/file_sync.h"
 #include "store/slots.h"
 
 #include <cstdlib>
@@ -102,4 +104,41 @@ std::string W(const std::string& utf8)
         throw std::invalid_argument("not a Windows-1251 text: " + utf8);
     }
     return *bytes;
+}
+
+void MakeSmallTown(FileSet& files, const TempDir& dir, bool freeSlots)
+{
+    CreateDatabase(files, dir);
+    const Slot a = AddRecordUnder(files, Level::District, NoLink, MakeBranch(W("А")));
+    AddRecordUnder(files, Level::District, NoLink, MakeBranch(W("Б")));
+    const Slot office = AddRecordUnder(files, Level::Office, a, MakeBranch(W("Жэк 1")));
+    const Slot street = AddRecordUnder(files, Level::Street, office, MakeBranch(W("Лесная")));
+    for (const char* number : {"1", "3"}) {
+        AddRecordUnder(files, Level::House, street, MakeHouse(number));
+    }
+    if (freeSlots) {
+        const Slot v = AddRecordUnder(files, Level::District, NoLink, MakeBranch(W("В")));
+        const Slot office2 = AddRecordUnder(files, Level::Office, v, MakeBranch(W("Жэк 2")));
+        AddRecordUnder(files, Level::House, AddRecordUnder(files, Level::Street, office2, MakeBranch(W("Садовая"))),
+                       MakeHouse("7"));
+        const std::vector<Selected> path = {{W("В"), 2}};
+        DeleteEntry(files, Level::District, path);
+    }
+    SyncFiles(files);
+}
+
+void MakeTownWithLostHouses(const TempDir& dir, FileSystem& system, std::initializer_list<const char*> numbers,
+                            int lost)
+{
+    FileSet files(system);
+    CreateDatabase(files, dir);
+    const Slot district = AddRecordUnder(files, Level::District, NoLink, MakeBranch(W("А")));
+    const Slot office = AddRecordUnder(files, Level::Office, district, MakeBranch(W("Жэк")));
+    const Slot street = AddRecordUnder(files, Level::Street, office, MakeBranch(W("Лесная")));
+    for (const char* number : numbers) {
+        AddRecordUnder(files, Level::House, street, MakeHouse(number));
+    }
+    auto houses = ReadBytes(files.HouseFile.Path());
+    houses.resize(houses.size() + static_cast<std::size_t>(lost) * static_cast<std::size_t>(THouseRecord::kSize));
+    WriteBytes(files.HouseFile.Path(), houses);
 }

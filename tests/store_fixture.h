@@ -6,6 +6,7 @@
 #include "store/records.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,18 @@ THouseRecord MakeHouse(const std::string& number, const std::string& kind = "", 
 
 // A new empty database named `stem`.db in `dir`, its four files named and closed.
 void CreateDatabase(FileSet& files, const TempDir& dir, const std::string& stem = "town");
+
+// District А (office Жэк 1, street Лесная, houses 1 and 3) and district Б after it: every level
+// has an entry to act on and a neighbour to keep. With free slots, district В (office Жэк 2,
+// street Садовая, house 7) was added and deleted before, so every file's free chain holds one
+// slot and an add takes it instead of growing the file. The files end synced.
+void MakeSmallTown(FileSet& files, const TempDir& dir, bool freeSlots = false);
+
+// District А, office Жэк, street Лесная with the houses `numbers`, and then `lost` slots of zero
+// bytes at the end of the house file, as a failed add leaves them: read as free records, their
+// links would lead to the header.
+void MakeTownWithLostHouses(const TempDir& dir, FileSystem& system, std::initializer_list<const char*> numbers,
+                            int lost);
 
 // The keys of a chain, in chain order; opens and closes the file.
 std::vector<std::string> BranchKeys(RecordFile& file, Slot head);

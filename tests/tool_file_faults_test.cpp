@@ -58,22 +58,6 @@ TEST(ToolImportInput, WhatIsNotARegularFileOrIsTooLargeIsRefusedUnread)
     }
 }
 
-// A small database with a lost slot, for reclaim to return.
-void MakeTown(const TempDir& dir, FileSystem& system)
-{
-    FileSet files(system);
-    CreateDatabase(files, dir);
-    const Slot a = AddRecordUnder(files, Level::District, NoLink, MakeBranch(W("А")));
-    const Slot office = AddRecordUnder(files, Level::Office, a, MakeBranch(W("Жэк")));
-    const Slot street = AddRecordUnder(files, Level::Street, office, MakeBranch(W("Лесная")));
-    for (const char* number : {"1", "2"}) {
-        AddRecordUnder(files, Level::House, street, MakeHouse(number));
-    }
-    auto houses = ReadBytes(files.HouseFile.Path());
-    houses.resize(houses.size() + static_cast<std::size_t>(THouseRecord::kSize));
-    WriteBytes(files.HouseFile.Path(), houses);
-}
-
 enum class Kind { Error, ShortTransfer, PowerCut };
 
 // Every writing command of the tool, run with each of its file calls failed in turn, for each
@@ -104,7 +88,7 @@ TEST(ToolFileFaults, EveryCallOfEveryWritingCommandFailedInTurnLeavesSoundFiles)
             for (long call = 0; call == 0 || call <= calls; ++call) {
                 const TempDir dir;
                 FaultFileSystem disk;
-                MakeTown(dir, disk);
+                MakeTownWithLostHouses(dir, disk, {"1", "2"}, 1);
                 ASSERT_EQ(RunCommand({"export", dir.File("town.db"), "-o", dir.File("in.csv")}, disk).status, ExitOk);
                 const auto expected = ReadBytes(dir.File("in.csv"));
                 disk.Reset();

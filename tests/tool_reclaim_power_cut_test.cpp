@@ -11,21 +11,6 @@
 
 namespace {
 
-// A town whose house file ends in three lost slots of zero bytes, as a failed add leaves them:
-// read as free records, their links lead to the header.
-void MakeTownWithLostHouses(const TempDir& dir, FileSystem& system)
-{
-    FileSet files(system);
-    CreateDatabase(files, dir);
-    const Slot district = AddRecordUnder(files, Level::District, NoLink, MakeBranch(W("А")));
-    const Slot office = AddRecordUnder(files, Level::Office, district, MakeBranch(W("Жэк")));
-    const Slot street = AddRecordUnder(files, Level::Street, office, MakeBranch(W("Лесная")));
-    AddRecordUnder(files, Level::House, street, MakeHouse("1"));
-    auto houses = ReadBytes(files.HouseFile.Path());
-    houses.resize(houses.size() + 3 * static_cast<std::size_t>(THouseRecord::kSize));
-    WriteBytes(files.HouseFile.Path(), houses);
-}
-
 // A power cut at any call of reclaim, with the writes not yet synced reaching the disk in any
 // order: the header never leads the free chain into slots whose new links are not there.
 TEST(ToolReclaim, PowerCutWithUnsyncedWritesLandingInAnyOrderLeavesSoundFiles)
@@ -34,7 +19,7 @@ TEST(ToolReclaim, PowerCutWithUnsyncedWritesLandingInAnyOrderLeavesSoundFiles)
     {
         const TempDir dir;
         FaultFileSystem disk;
-        MakeTownWithLostHouses(dir, disk);
+        MakeTownWithLostHouses(dir, disk, {"1"}, 3);
         disk.Reset();
         ASSERT_TRUE(ReclaimLostSlots(dir.File("town.db"), {}, disk).done);
         calls = disk.Calls();
@@ -49,7 +34,7 @@ TEST(ToolReclaim, PowerCutWithUnsyncedWritesLandingInAnyOrderLeavesSoundFiles)
         for (std::uint32_t kept = 0; kept < (std::uint32_t{1} << places); ++kept) {
             const TempDir dir;
             FaultFileSystem disk;
-            MakeTownWithLostHouses(dir, disk);
+            MakeTownWithLostHouses(dir, disk, {"1"}, 3);
             disk.Reset();
             disk.PowerCutAfter(call, kept);
             try {

@@ -1,5 +1,7 @@
 #include "tools/json_text.h"
 
+#include "store/cp1251.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -48,25 +50,6 @@ namespace {
 
 bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-void AppendUtf8(std::string& out, char32_t code)
-{
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
 
 char32_t HexValue(std::string_view hex)
 {
@@ -120,20 +103,20 @@ bool AppendJsonStringText(std::string& utf8, std::string_view characters)
         utf8.append(characters.substr(at, backslash - at));
         char32_t unit = 0;
         if (!UnicodeEscapeAt(characters, backslash, unit)) {
-            AppendUtf8(utf8, SimpleEscape(static_cast<unsigned char>(characters[backslash + 1])));
+            cp1251::AppendUtf8(utf8, SimpleEscape(static_cast<unsigned char>(characters[backslash + 1])));
             at = backslash + 2;
             continue;
         }
         at = backslash + 6;
         char32_t low = 0;
         if (IsHighSurrogate(unit) && UnicodeEscapeAt(characters, at, low) && IsLowSurrogate(low)) {
-            AppendUtf8(utf8, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+            cp1251::AppendUtf8(utf8, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
             at += 6;
         } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
             utf8 += '?';
             whole = false;
         } else {
-            AppendUtf8(utf8, unit);
+            cp1251::AppendUtf8(utf8, unit);
         }
     }
     return whole;
