@@ -7,6 +7,7 @@ hr_add_test(tool_tests
     ${CMAKE_CURRENT_LIST_DIR}/tool_town_writer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tool_import_writer_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tool_import_text_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tool_import_readers_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tool_reclaim_siblings_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tool_manners_test.cpp
   LIBS plain_test_main test_store_support toolkit store)

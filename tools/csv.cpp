@@ -2,6 +2,8 @@
 
 #include "tools/tool_error.h"
 
+#include <algorithm>
+
 std::string CsvField(std::string_view text)
 {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
@@ -19,7 +21,67 @@ std::string CsvField(std::string_view text)
 
 CsvReader::CsvReader(std::string_view text) : text_(text) {}
 
-bool CsvReader::Next(std::vector<std::string>& fields, long& line)
+void CsvReader::StrayQuote() const
+{
+    throw ToolError("line " + std::to_string(line_) + ": a quote out of place in a csv field");
+}
+
+// Reads a quoted field from its opening quote on, up to just past its closing quote.
+void CsvReader::QuotedField(long recordLine)
+{
+    const std::size_t open = at_;
+    std::size_t from = at_ + 1;
+    bool doubled = false;
+    for (;;) {
+        const std::size_t quote = text_.find('"', from);
+        if (quote == std::string_view::npos) {
+            throw ToolError("line " + std::to_string(recordLine) + ": a quoted csv field is not closed");
+        }
+        line_ += std::count(text_.begin() + static_cast<std::ptrdiff_t>(from),
+                            text_.begin() + static_cast<std::ptrdiff_t>(quote), '\n');
+        const bool twice = quote + 1 < text_.size() && text_[quote + 1] == '"';
+        // Once a quote is doubled the field is copied, each doubled quote kept once.
+        if (twice || doubled) {
+            doubled = true;
+            unquoted_.append(text_.substr(from, quote - from + (twice ? 1 : 0)));
+        }
+        if (!twice) {
+            if (doubled) {
+                spans_.back() = {spans_.back().at, unquoted_.size() - spans_.back().at, true};
+            } else {
+                spans_.back() = {open + 1, quote - open - 1, false};
+            }
+            at_ = quote + 1;
+            return;
+        }
+        from = quote + 2;
+    }
+}
+
+// Steps over the comma or line end after a field; false when the record ends there.
+bool CsvReader::EndOfField()
+{
+    if (at_ >= text_.size()) {
+        return false;
+    }
+    if (text_[at_] == ',') {
+        ++at_;
+        return true;
+    }
+    if (text_[at_] == '\n') {
+        ++at_;
+        ++line_;
+        return false;
+    }
+    if (text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n') {
+        at_ += 2;
+        ++line_;
+        return false;
+    }
+    StrayQuote();
+}
+
+bool CsvReader::Next(std::vector<std::string_view>& fields, long& line)
 {
     while (at_ < text_.size() && (text_[at_] == '\n' || text_[at_] == '\r')) {
         line_ += text_[at_] == '\n' ? 1 : 0;
@@ -29,56 +91,28 @@ bool CsvReader::Next(std::vector<std::string>& fields, long& line)
         return false;
     }
     line = line_;
-    // The strings of the last record are reused: their buffers spare an allocation per field.
-    std::size_t count = 1;
-    const auto field = [&]() -> std::string& {
-        if (fields.size() < count) {
-            fields.resize(count);
+    spans_.clear();
+    unquoted_.clear();
+    do {
+        spans_.push_back({unquoted_.size(), 0, false});
+        if (at_ < text_.size() && text_[at_] == '"') {
+            QuotedField(line);
+            continue;
         }
-        return fields[count - 1];
-    };
-    field().clear();
-    bool quoted = false;
-    bool fieldWasQuoted = false;
-    for (; at_ < text_.size(); ++at_) {
-        const char c = text_[at_];
-        if (c == '\n') {
-            ++line_;
-        }
-        if (quoted) {
-            if (c != '"') {
-                field() += c;
-            } else if (at_ + 1 < text_.size() && text_[at_ + 1] == '"') {
-                field() += '"';
-                ++at_;
-            } else {
-                quoted = false;
+        // A plain field runs to the next comma, quote or line end; a CR alone is part of it.
+        const std::size_t start = at_;
+        for (; at_ < text_.size(); ++at_) {
+            const char c = text_[at_];
+            if (c == ',' || c == '"' || c == '\n' ||
+                (c == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n')) {
+                break;
             }
-        } else if (c == ',') {
-            ++count;
-            field().clear();
-            fieldWasQuoted = false;
-        } else if (c == '\n' || (c == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n')) {
-            at_ += c == '\r' ? 2 : 1;
-            line_ += c == '\r' ? 1 : 0;
-            fields.resize(count);
-            return true;
-        } else if (c == '"' && field().empty() && !fieldWasQuoted) {
-            quoted = true;
-            fieldWasQuoted = true;
-        } else if (c == '"' || fieldWasQuoted) {
-            throw ToolError("line " + std::to_string(line_) + ": a quote out of place in a csv field");
-        } else {
-            // A run of plain characters goes in at once (a CR alone is one of them).
-            const auto end = text_.find_first_of(",\"\r\n", at_ + 1);
-            const auto stop = end == std::string_view::npos ? text_.size() : end;
-            field().append(text_.substr(at_, stop - at_));
-            at_ = stop - 1;
         }
-    }
-    if (quoted) {
-        throw ToolError("line " + std::to_string(line) + ": a quoted csv field is not closed");
-    }
-    fields.resize(count);
+        spans_.back() = {start, at_ - start, false};
+    } while (EndOfField());
+    fields.resize(spans_.size());
+    std::transform(spans_.begin(), spans_.end(), fields.begin(), [&](const FieldSpan& span) {
+        return (span.own ? std::string_view(unquoted_) : text_).substr(span.at, span.size);
+    });
     return true;
 }

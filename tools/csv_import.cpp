@@ -6,14 +6,15 @@
 #include "tools/town_parsers.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-std::vector<std::string> HeaderColumns()
+std::vector<std::string_view> HeaderColumns()
 {
-    std::vector<std::string> columns;
+    std::vector<std::string_view> columns;
     CsvReader reader(kCsvHeader);
     long line = 0;
     reader.Next(columns, line);
@@ -24,100 +25,120 @@ std::vector<std::string> HeaderColumns()
 // house 7 to 11.
 int FirstColumnOf(Level level) { return 1 + 2 * static_cast<int>(IndexOf(level)); }
 
-// The entry a row continues: the last one of the list when its name and info are the row's
-// and no entry above it was started by this row; otherwise a new one.
-template <class Entry>
-Entry& Continue(std::vector<Entry>& list, std::string name, std::string info, bool& startedNew)
-{
-    if (startedNew || list.empty() || list.back().name != name || list.back().info != info) {
-        list.push_back(Entry{std::move(name), std::move(info), {}});
-        startedNew = true;
-    }
-    return list.back();
-}
-
 class RowReader {
 public:
-    RowReader(const std::vector<std::string>& fields, long line, const std::vector<std::string>& columns)
-        : fields_(fields), where_("line " + std::to_string(line)), columns_(columns)
+    RowReader(const std::vector<std::string_view>& fields, long line, const std::vector<std::string_view>& columns)
+        : fields_(fields), line_(line), columns_(columns)
     {
         if (fields.size() != columns.size()) {
-            throw ToolError(where_ + ": " + std::to_string(fields.size()) + " fields, expected " +
+            throw ToolError(Where() + ": " + std::to_string(fields.size()) + " fields, expected " +
                             std::to_string(columns.size()));
         }
         const auto level = std::find_if(kLevels.begin(), kLevels.end(),
                                         [&](Level l) { return fields[0] == InfoOf(l).singular; });
         if (level == kLevels.end()) {
-            throw ToolError(where_ + ": level \"" + fields[0] + "\" is none of district, office, street, house");
+            throw ToolError(Where() + ": level \"" + std::string(fields[0]) +
+                            "\" is none of district, office, street, house");
         }
         level_ = *level;
         const int firstBelow = HasChildren(level_) ? FirstColumnOf(ChildLevel(level_)) : kCsvColumns;
         for (int column = firstBelow; column < kCsvColumns; ++column) {
             if (!fields[static_cast<size_t>(column)].empty()) {
-                throw ToolError(where_ + ": column " + columns[static_cast<size_t>(column)] + " must be empty in a " +
-                                fields[0] + " row");
+                throw ToolError(Where() + ": column " + std::string(columns[static_cast<size_t>(column)]) +
+                                " must be empty in a " + std::string(fields[0]) + " row");
             }
         }
     }
 
     Level LevelOfRow() const { return level_; }
+    std::string_view Field(int column) const { return fields_[static_cast<size_t>(column)]; }
 
-    std::string Text(int column, int capacity) const
+    // Adds the text of `column` to the town's buffer.
+    TextSpan AddText(TownTable& town, int column, int capacity) const
     {
-        return StoredText(fields_[static_cast<size_t>(column)], capacity,
-                          where_ + ", column " + columns_[static_cast<size_t>(column)]);
+        const std::string_view text = Field(column);
+        const std::size_t from = town.text.size();
+        if (!AppendStoredText(town.text, text, capacity)) {
+            ThrowUnstorableText(text, capacity, Where() + ", column " + std::string(columns_[static_cast<size_t>(column)]));
+        }
+        return town.SpanFrom(from);
     }
 
-    std::string Name(Level level) const { return Text(FirstColumnOf(level), TBranchRecord::kNameCapacity); }
-    std::string Info(Level level) const { return Text(FirstColumnOf(level) + 1, TBranchRecord::kInfoCapacity); }
-
 private:
-    const std::vector<std::string>& fields_;
-    std::string where_;
-    const std::vector<std::string>& columns_;
+    std::string Where() const { return "line " + std::to_string(line_); }
+
+    const std::vector<std::string_view>& fields_;
+    long line_;
+    const std::vector<std::string_view>& columns_;
     Level level_ = Level::District;
 };
 
-void AddRow(Town& town, const RowReader& row)
+// The texts of the last entry of a branch level as the file gives them.
+struct LastEntry {
+    std::string name;
+    std::string info;
+};
+using LastEntries = std::array<LastEntry, kLevelCount - 1>;
+
+// Adds the row's entry of `level` unless it continues the last one: the same name and info,
+// and no entry above it started by this row. Equal UTF-8 texts are equal stored texts and a
+// text already stored once cannot fail, so a row that continues an entry is not converted.
+void ContinueOrAdd(TownTable& town, Level level, const RowReader& row, bool& startedNew, LastEntry& last)
+{
+    const std::string_view name = row.Field(FirstColumnOf(level));
+    const std::string_view info = row.Field(FirstColumnOf(level) + 1);
+    std::vector<BranchRow>& list = town.Branches(level);
+    if (!startedNew && !list.empty() && name == last.name && info == last.info) {
+        return;
+    }
+    const TextSpan storedName = row.AddText(town, FirstColumnOf(level), TBranchRecord::kNameCapacity);
+    list.push_back(BranchRow{storedName, row.AddText(town, FirstColumnOf(level) + 1, TBranchRecord::kInfoCapacity), 0});
+    last.name = name;
+    last.info = info;
+    if (level != Level::District) {
+        ++town.Branches(ParentLevel(level)).back().children;
+    }
+    startedNew = true;
+}
+
+void AddRow(TownTable& town, const RowReader& row, LastEntries& last)
 {
     bool startedNew = false;
-    DistrictEntry& district =
-        Continue(town.districts, row.Name(Level::District), row.Info(Level::District), startedNew);
-    if (row.LevelOfRow() == Level::District) {
-        return;
+    for (const Level level : {Level::District, Level::Office, Level::Street}) {
+        ContinueOrAdd(town, level, row, startedNew, last[IndexOf(level)]);
+        if (row.LevelOfRow() == level) {
+            return;
+        }
     }
-    OfficeEntry& office = Continue(district.children, row.Name(Level::Office), row.Info(Level::Office), startedNew);
-    if (row.LevelOfRow() == Level::Office) {
-        return;
-    }
-    StreetEntry& street = Continue(office.children, row.Name(Level::Street), row.Info(Level::Street), startedNew);
-    if (row.LevelOfRow() == Level::Street) {
-        return;
-    }
-    HouseEntry house;
+    HouseRow house;
     for (int field = 0; field < THouseRecord::kFieldCount; ++field) {
-        house.fields[static_cast<std::size_t>(field)] = row.Text(FirstColumnOf(Level::House) + field, THouseRecord::kFieldCapacity);
+        house.fields[static_cast<std::size_t>(field)] =
+            row.AddText(town, FirstColumnOf(Level::House) + field, THouseRecord::kFieldCapacity);
     }
-    street.children.push_back(std::move(house));
+    town.houses.push_back(house);
+    ++town.Branches(Level::Street).back().children;
 }
 
 } // namespace
 
-Town ParseCsvTown(std::string_view utf8)
+TownTable ParseCsvTown(std::string_view utf8)
 {
     if (utf8.starts_with(kByteOrderMark)) {
         utf8.remove_prefix(kByteOrderMark.size());
     }
-    const std::vector<std::string> columns = HeaderColumns();
+    const std::vector<std::string_view> columns = HeaderColumns();
     CsvReader reader(utf8);
-    std::vector<std::string> fields;
+    std::vector<std::string_view> fields;
     long line = 1;
     if (!reader.Next(fields, line) || fields != columns) {
         throw ToolError("line " + std::to_string(line) + ": expected the header " + std::string(kCsvHeader));
     }
-    Town town;
+    TownTable town;
+    // Each row ends a line: no more houses than lines, and no more text than the input.
+    town.Reserve(utf8.size(), static_cast<std::size_t>(std::count(utf8.begin(), utf8.end(), '\n')) + 1);
+    LastEntries last;
     while (reader.Next(fields, line)) {
-        AddRow(town, RowReader(fields, line, columns));
+        AddRow(town, RowReader(fields, line, columns), last);
     }
     return town;
 }

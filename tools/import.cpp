@@ -3,6 +3,7 @@
 #include "store/file_sync.h"
 #include "store/quoted_text.h"
 #include "tools/database_files.h"
+#include "tools/huge_pages.h"
 #include "tools/tool_error.h"
 #include "tools/town_parsers.h"
 #include "tools/town_store.h"
@@ -30,7 +31,10 @@ std::string ReadWholeFile(const std::string& path, FileSystem& system)
             throw TooLarge(path);
         }
         // Read to the end, not to the size seen: the file may have grown since.
-        std::string text(static_cast<std::size_t>(file->Size()) + 1, '\0');
+        std::string text;
+        text.reserve(static_cast<std::size_t>(file->Size()) + 1);
+        PreferHugePages(text.data(), text.capacity());
+        text.resize(static_cast<std::size_t>(file->Size()) + 1);
         std::size_t done = 0;
         for (std::size_t got = 0;; done += got) {
             if (done == text.size()) {
@@ -52,6 +56,17 @@ std::string ReadWholeFile(const std::string& path, FileSystem& system)
     }
 }
 
+// The town the file at `path` holds; its text is let go before the files are written.
+TownTable ReadTown(const std::string& path, FileSystem& system)
+{
+    const std::string text = ReadWholeFile(path, system);
+    try {
+        return ParseTown(text);
+    } catch (const ToolError& error) {
+        throw ToolError(QuotedText(path) + ", " + error.what());
+    }
+}
+
 } // namespace
 
 LevelCounts ImportTown(const std::string& inputPath, const std::string& databasePath, const ProgressReport& progress,
@@ -59,13 +74,7 @@ LevelCounts ImportTown(const std::string& inputPath, const std::string& database
 {
     FileSet files(system);
     NameNewDatabase(databasePath, files);
-    const std::string text = ReadWholeFile(inputPath, system);
-    Town town;
-    try {
-        town = ParseTown(text);
-    } catch (const ToolError& error) {
-        throw ToolError(QuotedText(inputPath) + ", " + error.what());
-    }
+    const TownTable town = ReadTown(inputPath, system);
     try {
         const LevelCounts counts = WriteTown(town, files, progress);
         WithFileNamed(files.DistrictFile, "write", [&] { SyncFileSet(files); });

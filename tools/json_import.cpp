@@ -1,123 +1,239 @@
 #include "store/level.h"
+#include "tools/json_layout.h"
+#include "tools/json_text.h"
 #include "tools/stored_text.h"
 #include "tools/tool_error.h"
 #include "tools/town_format.h"
 #include "tools/town_parsers.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonParseError>
-
 #include <algorithm>
-#include <initializer_list>
-#include <type_traits>
+#include <array>
+#include <optional>
+#include <span>
 
 namespace {
 
-QJsonObject RequireObject(const QJsonValue& value, const std::string& where)
-{
-    if (!value.isObject()) {
-        throw ToolError(where + ": expected an object");
-    }
-    return value.toObject();
-}
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::size_t kAbsent = std::string_view::npos;
 
-void RefuseUnknownKeys(const QJsonObject& object, std::initializer_list<const char*> known, const std::string& where)
-{
-    for (const QString& key : object.keys()) {
-        const std::string name = key.toStdString();
-        if (std::none_of(known.begin(), known.end(), [&](const char* k) { return name == k; })) {
-            throw ToolError(where + ": unknown key \"" + name + "\"");
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Where an entry lies in the document: written out only for a message.
+struct EntryPath {
+    const EntryPath* parent;
+    const char* list;
+    std::size_t index;
+
+    std::string Text() const
+    {
+        return (parent ? parent->Text() + "." : std::string()) + list + "[" + std::to_string(index) + "]";
+    }
+};
+
+std::string WhereOf(const EntryPath* entry) { return entry ? entry->Text() : std::string("(top)"); }
+
+// Where a member's value starts and, for an object or array, its index among the containers.
+struct ValueAt {
+    std::size_t at = kAbsent;
+    std::uint32_t container = 0;
+};
+
+constexpr std::size_t kMostKeys = THouseRecord::kFieldCount;
+using MemberValues = std::array<ValueAt, kMostKeys>;
+
+// Reads a town from a document JsonLayout passed: no syntax error can turn up here, so the
+// reader steps over values freely and takes an object's members in its own order, the last
+// value of a key given twice counting.
+class TownJsonReader {
+public:
+    TownJsonReader(std::string_view text, TownTable& town) : text_(text), containers_(JsonLayout(text)), town_(town) {}
+
+    void Read()
+    {
+        // Each house is an object: no more houses than containers, and no more text than the input.
+        town_.Reserve(text_.size(), containers_.size());
+        std::size_t at = text_.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+        at = SkipBlanks(at);
+        if (text_[at] != '{') {
+            throw ToolError("(top): expected an object with \"districts\"");
         }
+        const std::array<std::string_view, 1> keys = {InfoOf(Level::District).plural};
+        const MemberValues values = Members(ValueAt{at, 0}, keys, nullptr);
+        ReadList(Level::District, values[0], nullptr);
     }
-}
 
-std::string TextField(const QJsonObject& object, const char* key, int capacity, const std::string& where)
-{
-    const std::string path = where + "." + key;
-    const QJsonValue value = object.value(QLatin1String(key));
-    if (value.isUndefined()) {
-        return std::string();
+private:
+    std::size_t SkipBlanks(std::size_t at) const
+    {
+        while (at < text_.size() && IsBlank(text_[at])) {
+            ++at;
+        }
+        return at;
     }
-    if (!value.isString()) {
-        throw ToolError(path + ": expected a string");
-    }
-    const QString text = value.toString();
-    // A \u escape of half a surrogate pair would reach the text as "?".
-    if (!text.isValidUtf16()) {
-        throw ToolError(path + ": a \\u escape gives half of a surrogate pair, which is no character");
-    }
-    return StoredText(text.toStdString(), capacity, path);
-}
 
-QJsonArray ListField(const QJsonObject& object, const char* key, const std::string& where)
-{
-    const QJsonValue value = object.value(QLatin1String(key));
-    if (!value.isUndefined() && !value.isArray()) {
-        throw ToolError(where + "." + key + ": expected an array");
+    // Past the value at `value`; `next` becomes the index of the next container.
+    std::size_t SkipValue(std::size_t value, std::uint32_t& next) const
+    {
+        const char first = text_[value];
+        if (first == '{' || first == '[') {
+            const JsonContainer& container = containers_[next];
+            next = container.after;
+            return container.end;
+        }
+        if (first == '"') {
+            return JsonStringEnd(text_, value + 1) + 1;
+        }
+        std::size_t at = value;
+        while (at < text_.size() && text_[at] != ',' && text_[at] != '}' && text_[at] != ']' && !IsBlank(text_[at])) {
+            ++at;
+        }
+        return at;
     }
-    return value.toArray();
-}
 
-template <class Entry>
-std::vector<Entry> ParseList(const QJsonObject& object, Level level, const std::string& where);
+    // The text of the string literal at `value`, its escapes read; `whole` false when one
+    // gives half a surrogate pair. A literal without escapes loses one leading byte-order
+    // mark, as it always has on import; `marked` tells when it did.
+    std::string_view StringText(std::size_t value, bool& whole, bool& marked)
+    {
+        std::string_view characters = text_.substr(value + 1, JsonStringEnd(text_, value + 1) - value - 1);
+        whole = true;
+        marked = false;
+        if (characters.find('\\') == std::string_view::npos) {
+            marked = characters.starts_with(kByteOrderMark);
+            return marked ? characters.substr(kByteOrderMark.size()) : characters;
+        }
+        unescaped_.clear();
+        whole = AppendJsonStringText(unescaped_, characters);
+        return unescaped_;
+    }
 
-template <class Entry>
-Entry ParseEntry(const QJsonValue& value, Level level, const std::string& where)
-{
-    const QJsonObject object = RequireObject(value, where);
-    Entry entry;
-    if constexpr (std::is_same_v<Entry, HouseEntry>) {
-        RefuseUnknownKeys(object, {"number", "kind", "year", "flats", "floors"}, where);
+    // The values of an object's members with the given keys, absent when not given. Throws
+    // for any other key.
+    MemberValues Members(ValueAt object, std::span<const std::string_view> keys, const EntryPath* entry)
+    {
+        MemberValues values{};
+        std::optional<std::string> unknown;
+        std::uint32_t next = object.container + 1;
+        std::size_t at = SkipBlanks(object.at + 1);
+        while (text_[at] == '"') {
+            bool whole = true;
+            bool marked = false;
+            const std::string_view key = StringText(at, whole, marked);
+            const bool named = std::find(keys.begin(), keys.end(), key) != keys.end();
+            if (!named && (!unknown || key < *unknown)) {
+                unknown = std::string(key);
+            }
+            // A key that lost its mark passes as known but names no member.
+            const auto known = marked ? keys.end() : std::find(keys.begin(), keys.end(), key);
+            at = SkipBlanks(JsonStringEnd(text_, at + 1) + 1);
+            const std::size_t value = SkipBlanks(at + 1);
+            if (known != keys.end()) {
+                values[static_cast<std::size_t>(known - keys.begin())] = ValueAt{value, next};
+            }
+            at = SkipBlanks(SkipValue(value, next));
+            if (text_[at] == ',') {
+                at = SkipBlanks(at + 1);
+            }
+        }
+        if (unknown) {
+            throw ToolError(WhereOf(entry) + ": unknown key \"" + *unknown + "\"");
+        }
+        return values;
+    }
+
+    TextSpan Text(ValueAt value, int capacity, const EntryPath& entry, const char* key)
+    {
+        const std::size_t from = town_.text.size();
+        if (value.at == kAbsent) {
+            return town_.SpanFrom(from);
+        }
+        const auto where = [&] { return entry.Text() + "." + key; };
+        if (text_[value.at] != '"') {
+            throw ToolError(where() + ": expected a string");
+        }
+        bool whole = true;
+        bool marked = false;
+        const std::string_view utf8 = StringText(value.at, whole, marked);
+        if (!whole) {
+            throw ToolError(where() + ": a \\u escape gives half of a surrogate pair, which is no character");
+        }
+        if (!AppendStoredText(town_.text, utf8, capacity)) {
+            ThrowUnstorableText(utf8, capacity, where());
+        }
+        return town_.SpanFrom(from);
+    }
+
+    void ReadHouse(ValueAt object, const EntryPath& entry)
+    {
+        std::array<std::string_view, kMostKeys> keys{};
         for (int field = 0; field < THouseRecord::kFieldCount; ++field) {
-            entry.fields[static_cast<std::size_t>(field)] = TextField(object, HouseFieldName(field), THouseRecord::kFieldCapacity, where);
+            keys[static_cast<std::size_t>(field)] = HouseFieldName(field);
         }
-    } else {
-        RefuseUnknownKeys(object, {"name", "info", InfoOf(ChildLevel(level)).plural}, where);
-        entry.name = TextField(object, "name", TBranchRecord::kNameCapacity, where);
-        entry.info = TextField(object, "info", TBranchRecord::kInfoCapacity, where);
-        entry.children = ParseList<typename Entry::ChildEntry>(object, ChildLevel(level), where);
+        const MemberValues values = Members(object, keys, &entry);
+        HouseRow house;
+        for (int field = 0; field < THouseRecord::kFieldCount; ++field) {
+            const auto index = static_cast<std::size_t>(field);
+            house.fields[index] = Text(values[index], THouseRecord::kFieldCapacity, entry, HouseFieldName(field));
+        }
+        town_.houses.push_back(house);
     }
-    return entry;
-}
 
-// The list of `level` entries that `object` holds under the level's plural name.
-template <class Entry>
-std::vector<Entry> ParseList(const QJsonObject& object, Level level, const std::string& where)
-{
-    const char* key = InfoOf(level).plural;
-    const std::string listPath = (where.empty() ? std::string() : where + ".") + key;
-    const QJsonArray list = ListField(object, key, where.empty() ? std::string("(top)") : where);
-    std::vector<Entry> entries;
-    entries.reserve(static_cast<size_t>(list.size()));
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        entries.push_back(ParseEntry<Entry>(list.at(i), level, listPath + "[" + std::to_string(i) + "]"));
+    void ReadBranch(Level level, ValueAt object, const EntryPath& entry)
+    {
+        const std::array<std::string_view, 3> keys = {"name", "info", InfoOf(ChildLevel(level)).plural};
+        const MemberValues values = Members(object, keys, &entry);
+        const TextSpan name = Text(values[0], TBranchRecord::kNameCapacity, entry, "name");
+        const TextSpan info = Text(values[1], TBranchRecord::kInfoCapacity, entry, "info");
+        std::vector<BranchRow>& rows = town_.Branches(level);
+        const std::size_t row = rows.size();
+        rows.push_back(BranchRow{name, info, 0});
+        const std::size_t children = ReadList(ChildLevel(level), values[2], &entry);
+        town_.Branches(level)[row].children = static_cast<std::uint32_t>(children);
     }
-    return entries;
-}
 
-long LineOf(std::string_view text, qsizetype offset)
-{
-    const auto end = std::min(static_cast<size_t>(std::max<qsizetype>(offset, 0)), text.size());
-    return 1 + static_cast<long>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
-}
+    // Reads the list of `level` entries that `parent` holds; returns how many it holds.
+    std::size_t ReadList(Level level, ValueAt list, const EntryPath* parent)
+    {
+        const char* key = InfoOf(level).plural;
+        if (list.at == kAbsent) {
+            return 0;
+        }
+        if (text_[list.at] != '[') {
+            throw ToolError(WhereOf(parent) + "." + key + ": expected an array");
+        }
+        std::uint32_t next = list.container + 1;
+        std::size_t at = SkipBlanks(list.at + 1);
+        std::size_t count = 0;
+        for (; text_[at] != ']'; ++count) {
+            const EntryPath entry{parent, key, count};
+            if (text_[at] != '{') {
+                throw ToolError(entry.Text() + ": expected an object");
+            }
+            const ValueAt object{at, next};
+            if (level == Level::House) {
+                ReadHouse(object, entry);
+            } else {
+                ReadBranch(level, object, entry);
+            }
+            at = SkipBlanks(SkipValue(at, next));
+            if (text_[at] == ',') {
+                at = SkipBlanks(at + 1);
+            }
+        }
+        return count;
+    }
+
+    std::string_view text_;
+    std::vector<JsonContainer> containers_;
+    TownTable& town_;
+    std::string unescaped_;
+};
 
 } // namespace
 
-Town ParseJsonTown(std::string_view utf8)
+TownTable ParseJsonTown(std::string_view utf8)
 {
-    QJsonParseError error{};
-    const QJsonDocument document =
-        QJsonDocument::fromJson(QByteArray(utf8.data(), static_cast<qsizetype>(utf8.size())), &error);
-    if (error.error != QJsonParseError::NoError) {
-        throw ToolError("line " + std::to_string(LineOf(utf8, error.offset)) +
-                        ": not valid json: " + error.errorString().toStdString());
-    }
-    if (!document.isObject()) {
-        throw ToolError("(top): expected an object with \"districts\"");
-    }
-    const QJsonObject top = document.object();
-    RefuseUnknownKeys(top, {"districts"}, "(top)");
-    return Town{ParseList<DistrictEntry>(top, Level::District, std::string())};
+    TownTable town;
+    TownJsonReader(utf8, town).Read();
+    return town;
 }

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "store/records.h"
+#include "tools/town_table.h"
 
 #include <array>
 #include <string>
 #include <vector>
 
-// A town held in memory for import: every text already Windows-1251 and within its field's
-// capacity, every list in the order it came.
+// A town built in code, each entry holding its own texts and children: every text already
+// Windows-1251 and within its field's capacity, every list in the order it came.
 struct HouseEntry {
     std::array<std::string, THouseRecord::kFieldCount> fields;
 };
@@ -27,3 +28,6 @@ using DistrictEntry = BranchEntry<OfficeEntry>;
 struct Town {
     std::vector<DistrictEntry> districts;
 };
+
+// The same town as a table, the form the writer takes.
+TownTable TableOf(const Town& town);

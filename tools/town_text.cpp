@@ -15,4 +15,4 @@ bool LooksLikeJson(std::string_view text)
 
 } // namespace
 
-Town ParseTown(std::string_view utf8) { return LooksLikeJson(utf8) ? ParseJsonTown(utf8) : ParseCsvTown(utf8); }
+TownTable ParseTown(std::string_view utf8) { return LooksLikeJson(utf8) ? ParseJsonTown(utf8) : ParseCsvTown(utf8); }
