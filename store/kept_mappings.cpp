@@ -41,10 +41,12 @@ KeptMappings& KeptMappings::Shared()
 std::shared_ptr<const FileMapping> KeptMappings::Find(FileIdentity identity)
 {
     const std::lock_guard lock(mutex_);
-    DropRemovedFiles();
     const auto found = std::find_if(kept_.begin(), kept_.end(),
                                     [identity](const auto& mapping) { return mapping->Identity() == identity; });
     if (found == kept_.end()) {
+        // Looked for only on a miss: a file just opened has a name, and the files of a command
+        // are asked for again and again, each check costing a system call.
+        DropRemovedFiles();
         return nullptr;
     }
     std::rotate(kept_.begin(), found, found + 1);
@@ -103,8 +105,9 @@ std::uint64_t KeptMappings::MappingsMade()
 }
 
 // A file removed, or replaced by rename, keeps its pages and its space on the disk for as long
-// as it is mapped; a replaced town file may be more than a gigabyte, so its mapping goes as soon
-// as its last name is gone rather than when newer files push it out. While a mapping is kept its
+// as it is mapped; a replaced town file may be more than a gigabyte, so its mapping goes once
+// its last name is gone (when a file not kept is next opened: the file put in its place, say)
+// rather than when newer files push it out. While a mapping is kept its
 // descriptor holds the file, so no new file can take its identity.
 void KeptMappings::DropRemovedFiles()
 {

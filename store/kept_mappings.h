@@ -49,7 +49,8 @@ public:
 
     static KeptMappings& Shared();
 
-    // The kept mapping of that file, if any.
+    // The kept mapping of that file, if any. Every lookup but one that finds its file, and every
+    // mapping made, first drops the mappings of files whose last name is gone.
     std::shared_ptr<const FileMapping> Find(FileIdentity identity);
     // Maps the whole file open at `fd` and keeps the mapping, in place of a shorter one of the
     // same file; gives the longer of the two, or nothing when the file cannot be mapped.

@@ -166,8 +166,10 @@ TEST(KeptMappings, AFileWhoseNameIsGoneIsUnmappedAtTheNextUse)
         ASSERT_GE(MappedBytesOf(path), HouseFile().size()) << what;
         going(dir, path);
         EXPECT_GE(MappedBytesOf(path + " (deleted)"), HouseFile().size()) << what << ": still held until used";
+        WriteBytes(dir.File("other"), HouseFile());
+        RealFileSystem().Open(dir.File("other"), OpenMode::ReadOnly)->Close();
+        EXPECT_EQ(MappedBytesOf(path + " (deleted)"), 0U) << what << ": dropped on opening a file not kept";
         EXPECT_EQ(KeptMappings::Shared().Count(), kept - 1) << what;
-        EXPECT_EQ(MappedBytesOf(path + " (deleted)"), 0U) << what;
     }
 }
 
