@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -56,6 +56,12 @@ void CopyOut(void* context)
 
 } // namespace
 
+MappedReads::MappedReads(int readsBeforeMapping, std::shared_ptr<const FileMapping> kept, std::uint64_t size)
+    : readsBeforeMapping_(readsBeforeMapping)
+{
+    Use(std::move(kept), size);
+}
+
 bool MappedReads::Copy(int fd, std::uint64_t offset, std::span<std::uint8_t> bytes)
 {
     if (bytes.empty()) {
@@ -76,8 +82,15 @@ bool MappedReads::Copy(int fd, std::uint64_t offset, std::span<std::uint8_t> byt
             return false;
         }
     }
-    GuardedCopy copy{bytes, base_, static_cast<std::size_t>(offset), length_, PageSize()};
-    return RunUnlessBusError(base_, base_ + length_, CopyOut, &copy) && copy.inFile;
+    const std::uint8_t* base = mapping_->Base();
+    GuardedCopy copy{bytes, base, static_cast<std::size_t>(offset), length_, PageSize()};
+    return RunUnlessBusError(base, base + mapping_->Length(), CopyOut, &copy) && copy.inFile;
+}
+
+void MappedReads::Use(std::shared_ptr<const FileMapping> mapping, std::uint64_t size)
+{
+    mapping_ = std::move(mapping);
+    length_ = mapping_ == nullptr ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(mapping_->Length(), size));
 }
 
 void MappedReads::MapWhole(int fd)
@@ -86,26 +99,20 @@ void MappedReads::MapWhole(int fd)
     if (::fstat(fd, &info) != 0 || info.st_size <= 0) {
         return;
     }
-    const auto size = static_cast<std::size_t>(info.st_size);
+    const auto size = static_cast<std::uint64_t>(info.st_size);
     if (size <= length_) {
         return;
     }
-    Unmap();
-    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
-    if (mapped == MAP_FAILED) {
+    auto mapping = KeptMappings::Shared().MapAndKeep(fd);
+    if (mapping == nullptr) {
         // Not every file can be mapped, nor every size; the file itself still reads.
         unmappable_ = true;
         return;
     }
-    base_ = static_cast<const std::uint8_t*>(mapped);
-    length_ = size;
+    Use(std::move(mapping), size);
 }
 
-void MappedReads::Unmap()
+void MappedReads::Release()
 {
-    if (base_ != nullptr) {
-        ::munmap(const_cast<std::uint8_t*>(base_), length_);
-        base_ = nullptr;
-        length_ = 0;
-    }
+    Use(nullptr, 0);
 }

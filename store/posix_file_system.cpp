@@ -5,10 +5,10 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <optional>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -47,7 +47,7 @@ int FlagsOf(OpenMode mode)
 
 class PosixFile final : public FileHandle {
 public:
-    PosixFile(int fd, int readsBeforeMapping) : fd_(fd), mapped_(readsBeforeMapping) {}
+    PosixFile(int fd, PathType type, MappedReads mapped) : fd_(fd), type_(type), mapped_(std::move(mapped)) {}
     ~PosixFile() override
     {
         if (fd_ >= 0) {
@@ -88,14 +88,8 @@ public:
 
     std::uint64_t Size() override { return static_cast<std::uint64_t>(Stat().st_size); }
 
-    // What an open file is never changes, so it is asked once.
-    PathType Type() override
-    {
-        if (!type_) {
-            type_ = TypeOfMode(Stat().st_mode);
-        }
-        return *type_;
-    }
+    // What an open file is never changes: it was asked on opening.
+    PathType Type() override { return type_; }
 
     void Truncate(std::uint64_t size) override
     {
@@ -121,7 +115,7 @@ public:
 
     void Close() override
     {
-        mapped_.Unmap();
+        mapped_.Release();
         const int fd = fd_;
         fd_ = -1;
         // After an interrupted close the descriptor is gone on Linux; repeating it could close
@@ -142,7 +136,7 @@ private:
     }
 
     int fd_;
-    std::optional<PathType> type_;
+    PathType type_;
     MappedReads mapped_;
 };
 
@@ -159,8 +153,20 @@ std::unique_ptr<FileHandle> PosixFileSystem::Open(const std::string& path, OpenM
     if (fd < 0) {
         ThrowSystem(errno, "open");
     }
-    auto file = std::make_unique<PosixFile>(fd, readsBeforeMapping_);
-    if (file->Type() == PathType::Regular) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ThrowSystem(error, "fstat");
+    }
+    const PathType type = TypeOfMode(info.st_mode);
+    std::shared_ptr<const FileMapping> kept;
+    if (type == PathType::Regular && readsBeforeMapping_ != kNeverMap) {
+        kept = KeptMappings::Shared().Find(FileIdentity{info.st_dev, info.st_ino});
+    }
+    auto file = std::make_unique<PosixFile>(
+        fd, type, MappedReads(readsBeforeMapping_, std::move(kept), static_cast<std::uint64_t>(info.st_size)));
+    if (type == PathType::Regular) {
         return file;
     }
     const int flags = ::fcntl(fd, F_GETFL);

@@ -2,15 +2,20 @@
 
 #include "store/file_system.h"
 
+#include <limits>
+
 // The file system of the operating system, through POSIX calls. Interrupted calls are
 // repeated; every other failure keeps the exact error number. A handle reads through a memory
-// map of its file once it has read `readsBeforeMapping` times outside one (0: from its first
-// read), which shows the file's bytes exactly as reading it would.
+// map of its file, which shows the file's bytes exactly as reading it would: at once when one
+// is kept from an earlier handle of the same file, otherwise once it has read
+// `readsBeforeMapping` times outside one (0: from its first read).
 class PosixFileSystem final : public FileSystem {
 public:
     // Mapping a file, faulting its pages in and unmapping it cost as much as a hundred reads or
     // more, so the few hundred reads of a click go without; a search's walks are far longer.
     static constexpr int kReadsBeforeMapping = 256;
+    // Every read from the file itself, kept mappings unused.
+    static constexpr int kNeverMap = std::numeric_limits<int>::max();
 
     explicit PosixFileSystem(int readsBeforeMapping = kReadsBeforeMapping) : readsBeforeMapping_(readsBeforeMapping)
     {

@@ -2,119 +2,19 @@
 // writes at once, a file shortened under a walk as the end of the file, a file replaced by
 // rename as the file that was opened.
 
-#include "store/chain.h"
-#include "store/io_error.h"
-#include "store/posix_file_system.h"
-#include "store/record_file.h"
+#include "tests/mapped_file_fixture.h"
 #include "tests/store_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
-#include <optional>
-#include <sstream>
 #include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-constexpr int kHouses = 40;
-constexpr std::size_t kRecord = THouseRecord::kSize;
-
-// Maps at the first read, and never.
-constexpr int kMapAtOnce = 0;
-constexpr int kNeverMap = INT_MAX;
-
-// A house file: the header, then houses "1".."kHouses" in slots 1.. linked in slot order.
-// `mark` starts every number, so two such files differ in every record.
-Bytes HouseFile(const std::string& mark = "")
-{
-    Bytes bytes(kRecord * (kHouses + 1));
-    for (Slot slot = 0; slot <= kHouses; ++slot) {
-        THouseRecord record = slot == 0 ? THouseRecord::Blank() : MakeHouse(mark + std::to_string(slot), "brick");
-        record.SetNext(slot == 0 || slot == kHouses ? NoLink : slot + 1);
-        std::copy(record.bytes.begin(), record.bytes.end(), bytes.begin() + static_cast<std::ptrdiff_t>(kRecord) * slot);
-    }
-    return bytes;
-}
-
-// The bytes of `path` that this process has mapped, from its own map listing.
-std::size_t MappedBytesOf(const std::string& path)
-{
-    std::ifstream maps("/proc/self/maps");
-    std::size_t total = 0;
-    for (std::string line; std::getline(maps, line);) {
-        if (line.size() > path.size() && line.ends_with(" " + path)) {
-            std::istringstream fields(line);
-            std::uintptr_t begin = 0;
-            std::uintptr_t end = 0;
-            char dash = 0;
-            fields >> std::hex >> begin >> dash >> end;
-            total += end - begin;
-        }
-    }
-    return total;
-}
-
-Bytes ReadFully(FileHandle& file, std::uint64_t offset, std::size_t count)
-{
-    Bytes bytes(count);
-    std::size_t done = 0;
-    while (done < count) {
-        const std::size_t got = file.ReadAt(offset + done, std::span(bytes).subspan(done));
-        if (got == 0) {
-            bytes.resize(done);
-            break;
-        }
-        done += got;
-    }
-    return bytes;
-}
-
-// What a walk of the house chain met, and the file error that ended it, if any.
-struct WalkOutcome {
-    std::vector<std::string> numbers;
-    std::optional<int> error;
-    bool mapped = false;
-};
-
-// Walks the chain from slot 1; `during(slot)` runs after each house is met.
-template <class During>
-WalkOutcome WalkHouses(const std::string& path, int readsBeforeMapping, During&& during)
-{
-    PosixFileSystem system(readsBeforeMapping);
-    RecordFile file(system);
-    file.Name(path);
-    file.Open(THouseRecord::kSize);
-    WalkOutcome outcome;
-    try {
-        WalkChain<THouseRecord>(file, 1, [&](Slot slot, const THouseRecord& house) {
-            outcome.numbers.push_back(house.Get(THouseRecord::Number));
-            outcome.mapped = outcome.mapped || MappedBytesOf(path) > 0;
-            during(slot);
-        });
-    } catch (const IoError& error) {
-        outcome.error = error.code();
-    }
-    file.Close();
-    EXPECT_EQ(MappedBytesOf(path), 0U) << "closing unmaps";
-    return outcome;
-}
-
-std::vector<std::string> NumbersUpTo(int last, const std::string& mark = "")
-{
-    std::vector<std::string> numbers;
-    for (int number = 1; number <= last; ++number) {
-        numbers.push_back(mark + std::to_string(number));
-    }
-    return numbers;
-}
 
 TEST(MappedReads, AnotherDescriptorsWritesAreSeenAtOnce)
 {
@@ -140,7 +40,6 @@ TEST(MappedReads, AnotherDescriptorsWritesAreSeenAtOnce)
     EXPECT_EQ(ReadFully(*mapped, kRecord * 2, kRecord), own) << "its own write";
     other->Close();
     mapped->Close();
-    EXPECT_EQ(MappedBytesOf(path), 0U);
 }
 
 TEST(MappedReads, AHandleMapsOnlyAfterItsCountOfReads)

@@ -2,6 +2,7 @@ hr_add_test(mapped_reads_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/plain_test_main.cpp
     ${CMAKE_CURRENT_LIST_DIR}/store_fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mapped_file_fixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mapped_reads_test.cpp
   LIBS store)
 hr_add_test(chain_where_tests
@@ -9,4 +10,11 @@ hr_add_test(chain_where_tests
     ${CMAKE_CURRENT_LIST_DIR}/plain_test_main.cpp
     ${CMAKE_CURRENT_LIST_DIR}/store_fixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/chain_where_test.cpp
+  LIBS store)
+hr_add_test(kept_mappings_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/plain_test_main.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/store_fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mapped_file_fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/kept_mappings_test.cpp
   LIBS store)
