@@ -103,6 +103,11 @@ void MappedReads::MapWhole(int fd)
     if (size <= length_) {
         return;
     }
+    if (mapping_ != nullptr && mapping_->Length() >= size) {
+        // The file grew into the room mapped past its old end.
+        Use(std::move(mapping_), size);
+        return;
+    }
     auto mapping = KeptMappings::Shared().MapAndKeep(fd);
     if (mapping == nullptr) {
         // Not every file can be mapped, nor every size; the file itself still reads.
