@@ -76,6 +76,8 @@ template <class Record>
 void ReadKeyAndLinks(RecordFile& file, Slot slot, Record& record)
 {
     const std::span<std::uint8_t> bytes(record.bytes);
+    // The key and the links lie apart, in lines that are missed in the cache together.
+    file.WillReadPart(slot, Record::kNextOffset, static_cast<std::size_t>(Record::kSize - Record::kNextOffset));
     file.ReadPart(slot, 0, bytes.first(1));
     const auto length = static_cast<std::size_t>(std::min<int>(bytes[0], Record::kKeyCapacity));
     if (length > 0) {

@@ -87,6 +87,20 @@ bool MappedReads::Copy(int fd, std::uint64_t offset, std::span<std::uint8_t> byt
     return RunUnlessBusError(base, base + mapping_->Length(), CopyOut, &copy) && copy.inFile;
 }
 
+void MappedReads::Prefetch(std::uint64_t offset, std::size_t length) const
+{
+    if (length == 0 || offset > length_ || length > length_ - offset) {
+        return;
+    }
+    const std::uint8_t* first = mapping_->Base() + offset;
+    const std::size_t end = static_cast<std::size_t>(offset) + length;
+    __builtin_prefetch(first);
+    __builtin_prefetch(first + length - 1);
+    if (end < length_) {
+        __builtin_prefetch(first + length);
+    }
+}
+
 void MappedReads::Use(std::shared_ptr<const FileMapping> mapping, std::uint64_t size)
 {
     mapping_ = std::move(mapping);

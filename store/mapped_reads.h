@@ -26,6 +26,9 @@ public:
     // Copies the bytes at `offset` of the file `fd` into `bytes`; false when they must be read
     // from the file instead.
     bool Copy(int fd, std::uint64_t offset, std::span<std::uint8_t> bytes);
+    // Starts bringing the lines of the bytes at `offset` into the processor's cache, and the
+    // byte after them that proves them inside the file; never faults.
+    void Prefetch(std::uint64_t offset, std::size_t length) const;
     // Lets go of the mapping; it stays kept for other handles.
     void Release();
 
