@@ -77,6 +77,14 @@ void WalkChain(RecordFile& file, Slot head, Visit&& visit, VisitedSlots& visited
     }
 }
 
+// Reads into `record` only the bytes from its links to its end, which prove the file holds the
+// whole record; the others keep what they held.
+template <class Record>
+void ReadLinks(RecordFile& file, Slot slot, Record& record)
+{
+    file.ReadPart(slot, Record::kNextOffset, std::span<std::uint8_t>(record.bytes).subspan(Record::kNextOffset));
+}
+
 // Reads into `record` only its links and its key; the bytes between keep what they held. Each
 // read ends on a byte that is seldom zero (the key's last character; the next record's start
 // follows the links), which spares a mapped read the check for a file shortened under it. The
@@ -85,7 +93,7 @@ template <class Record>
 void ReadKeyAndLinks(RecordFile& file, Slot slot, Record& record)
 {
     const std::span<std::uint8_t> bytes(record.bytes);
-    file.ReadPart(slot, Record::kNextOffset, bytes.subspan(Record::kNextOffset));
+    ReadLinks(file, slot, record);
     WillReadRecord<Record>(file, record.Next());
     file.ReadPart(slot, 0, bytes.first(1));
     const auto length = static_cast<std::size_t>(std::min<int>(bytes[0], Record::kKeyCapacity));

@@ -44,15 +44,18 @@ Located<Record> FindSelected(RecordFile& file, Slot head, const Selected& select
     found.slot = head;
     for (int row = 0; found.slot != NoLink; ++row) {
         walk.Step(found.slot);
-        found.record = ReadRecordAt<Record>(file, found.slot);
-        if (row == selected.index) {
-            if (found.record.Key() != selected.name) {
-                break;
-            }
-            return found;
+        if (row < selected.index) {
+            // Only the links of the rows passed by.
+            ReadLinks(file, found.slot, found.record);
+            found.predecessor = found.slot;
+            found.slot = found.record.Next();
+            continue;
         }
-        found.predecessor = found.slot;
-        found.slot = found.record.Next();
+        found.record = ReadRecordAt<Record>(file, found.slot);
+        if (found.record.Key() != selected.name) {
+            break;
+        }
+        return found;
     }
     throw SelectionMismatch(selected.name);
 }
