@@ -136,6 +136,21 @@ Link GridCells::LinkFor(std::span<const std::string> cells) const
     while (same < most && lent.Own(same) == cells[same]) {
         ++same;
     }
+    // A row that repeats more of the row above than of that row's lender starts a run of its
+    // own: the rows below it likely repeat as much (the second house of a street, after the
+    // first shared only the district and office with the street before).
+    const RowView last = ViewOf(above);
+    const std::size_t lentToLast = last.LinkOf().cells;
+    if (lender != above && same >= lentToLast) {
+        std::size_t sameAsLast = lentToLast;
+        while (sameAsLast < cells.size() && sameAsLast - lentToLast < last.OwnCells() &&
+               last.Own(sameAsLast - lentToLast) == cells[sameAsLast]) {
+            ++sameAsLast;
+        }
+        if (sameAsLast > same) {
+            return {};
+        }
+    }
     return {.distance = distance, .cells = same};
 }
 
