@@ -124,24 +124,22 @@ Link GridCells::LinkFor(std::span<const std::string> cells) const
     if (rows_.empty() || rows_.back().shape == 0) {
         return {};
     }
-    const std::size_t above = rows_.size() - 1;
-    const std::size_t lender = above - ViewOf(above).LinkOf().distance;
-    const std::size_t distance = rows_.size() - lender;
+    const RowView last(RowBytes(rows_.back()), rows_.back().shape);
+    const std::size_t lentToLast = last.LinkOf().cells;
+    const std::size_t distance = last.LinkOf().distance + 1;
     if (distance > grid_row::kMaxLinkDistance) {
         return {};
     }
-    const RowView lent = ViewOf(lender);
-    const std::size_t most = std::min({cells.size(), lent.OwnCells(), grid_row::kMaxLentCells});
+    const RowView lender = distance == 1 ? last : ViewOf(rows_.size() - distance);
+    const std::size_t most = std::min({cells.size(), lender.OwnCells(), grid_row::kMaxLentCells});
     std::size_t same = 0;
-    while (same < most && lent.Own(same) == cells[same]) {
+    while (same < most && lender.Own(same) == cells[same]) {
         ++same;
     }
     // A row that repeats more of the row above than of that row's lender starts a run of its
     // own: the rows below it likely repeat as much (the second house of a street, after the
     // first shared only the district and office with the street before).
-    const RowView last = ViewOf(above);
-    const std::size_t lentToLast = last.LinkOf().cells;
-    if (lender != above && same >= lentToLast) {
+    if (distance > 1 && same >= lentToLast) {
         std::size_t sameAsLast = lentToLast;
         while (sameAsLast < cells.size() && sameAsLast - lentToLast < last.OwnCells() &&
                last.Own(sameAsLast - lentToLast) == cells[sameAsLast]) {

@@ -4,58 +4,6 @@
 
 namespace grid_row {
 
-namespace {
-
-Link ReadLink(const char* row)
-{
-    std::uint32_t word = 0;
-    std::memcpy(&word, row, sizeof word);
-    return {.distance = word >> 8, .cells = word & 0xFFu};
-}
-
-std::size_t EndAt(const char* ends, unsigned widthLog2, std::size_t index)
-{
-    const char* at = ends + (index << widthLog2);
-    switch (widthLog2) {
-    case 0:
-        return static_cast<unsigned char>(*at);
-    case 1: {
-        std::uint16_t end = 0;
-        std::memcpy(&end, at, sizeof end);
-        return end;
-    }
-    default: {
-        std::uint32_t end = 0;
-        std::memcpy(&end, at, sizeof end);
-        return end;
-    }
-    }
-}
-
-} // namespace
-
-RowView::RowView(const char* row, std::uint32_t shape) : widthLog2_(WidthLog2Of(shape))
-{
-    if (shape == 0) {
-        return;
-    }
-    if (LinkedOf(shape)) {
-        link_ = ReadLink(row);
-        row += kLinkBytes;
-    }
-    ownCells_ = CellsOf(shape) - link_.cells;
-    ends_ = row;
-    texts_ = row + (ownCells_ << widthLog2_);
-}
-
-std::size_t RowView::Size() const
-{
-    const std::size_t link = link_.distance == 0 ? 0 : kLinkBytes;
-    return link + (ownCells_ << widthLog2_) + (ownCells_ == 0 ? 0 : EndAt(ownCells_ - 1));
-}
-
-std::size_t RowView::EndAt(std::size_t index) const { return grid_row::EndAt(ends_, widthLog2_, index); }
-
 RowLayout KeepLeading(char* row, std::uint32_t shape, std::size_t count)
 {
     const RowView view(row, shape);
@@ -72,32 +20,6 @@ RowLayout KeepLeading(char* row, std::uint32_t shape, std::size_t count)
     }
     return {.shape = static_cast<std::uint32_t>(count << 3 | (shape & 7u)),
             .size = (linked ? kLinkBytes : 0) + (own << widthLog2) + keptText};
-}
-
-void PutLink(char* row, const Link& link)
-{
-    const auto word = static_cast<std::uint32_t>(link.distance << 8 | link.cells);
-    std::memcpy(row, &word, sizeof word);
-}
-
-void PutEnd(char* ends, unsigned widthLog2, std::size_t index, std::size_t end)
-{
-    char* at = ends + (index << widthLog2);
-    switch (widthLog2) {
-    case 0:
-        *at = static_cast<char>(end);
-        break;
-    case 1: {
-        const auto value = static_cast<std::uint16_t>(end);
-        std::memcpy(at, &value, sizeof value);
-        break;
-    }
-    default: {
-        const auto value = static_cast<std::uint32_t>(end);
-        std::memcpy(at, &value, sizeof value);
-        break;
-    }
-    }
 }
 
 } // namespace grid_row

@@ -35,11 +35,45 @@ inline std::size_t CellsOf(std::uint32_t shape) { return shape >> 3; }
 inline bool LinkedOf(std::uint32_t shape) { return (shape & 4u) != 0; }
 inline unsigned WidthLog2Of(std::uint32_t shape) { return shape & 3u; }
 
+// The end offset of cell `index` in a table of end offsets of the given width.
+inline std::size_t EndAt(const char* ends, unsigned widthLog2, std::size_t index)
+{
+    const char* at = ends + (index << widthLog2);
+    switch (widthLog2) {
+    case 0:
+        return static_cast<unsigned char>(*at);
+    case 1: {
+        std::uint16_t end = 0;
+        std::memcpy(&end, at, sizeof end);
+        return end;
+    }
+    default: {
+        std::uint32_t end = 0;
+        std::memcpy(&end, at, sizeof end);
+        return end;
+    }
+    }
+}
+
 // A row's bytes taken apart for reading.
 class RowView {
 public:
     RowView() = default;
-    RowView(const char* row, std::uint32_t shape);
+    RowView(const char* row, std::uint32_t shape) : widthLog2_(WidthLog2Of(shape))
+    {
+        if (shape == 0) {
+            return;
+        }
+        if (LinkedOf(shape)) {
+            std::uint32_t word = 0;
+            std::memcpy(&word, row, sizeof word);
+            link_ = {.distance = word >> 8, .cells = word & 0xFFu};
+            row += kLinkBytes;
+        }
+        ownCells_ = CellsOf(shape) - link_.cells;
+        ends_ = row;
+        texts_ = row + (ownCells_ << widthLog2_);
+    }
 
     const Link& LinkOf() const { return link_; }
     // The cells the row holds itself, counted from its first unlent one.
@@ -50,10 +84,14 @@ public:
         return {texts_ + begin, EndAt(index) - begin};
     }
     // The row's bytes, link word included.
-    std::size_t Size() const;
+    std::size_t Size() const
+    {
+        const std::size_t link = link_.distance == 0 ? 0 : kLinkBytes;
+        return link + (ownCells_ << widthLog2_) + (ownCells_ == 0 ? 0 : EndAt(ownCells_ - 1));
+    }
 
 private:
-    std::size_t EndAt(std::size_t index) const;
+    std::size_t EndAt(std::size_t index) const { return grid_row::EndAt(ends_, widthLog2_, index); }
 
     const char* ends_ = nullptr;
     const char* texts_ = nullptr;
@@ -94,8 +132,31 @@ RowLayout LayoutOf(const Texts& own, const Link& link)
 // returns its new shape and size.
 RowLayout KeepLeading(char* row, std::uint32_t shape, std::size_t count);
 
-void PutLink(char* row, const Link& link);
-void PutEnd(char* ends, unsigned widthLog2, std::size_t index, std::size_t end);
+inline void PutLink(char* row, const Link& link)
+{
+    const auto word = static_cast<std::uint32_t>(link.distance << 8 | link.cells);
+    std::memcpy(row, &word, sizeof word);
+}
+
+inline void PutEnd(char* ends, unsigned widthLog2, std::size_t index, std::size_t end)
+{
+    char* at = ends + (index << widthLog2);
+    switch (widthLog2) {
+    case 0:
+        *at = static_cast<char>(end);
+        break;
+    case 1: {
+        const auto value = static_cast<std::uint16_t>(end);
+        std::memcpy(at, &value, sizeof value);
+        break;
+    }
+    default: {
+        const auto value = static_cast<std::uint32_t>(end);
+        std::memcpy(at, &value, sizeof value);
+        break;
+    }
+    }
+}
 
 // Writes a row laid out by LayoutOf(own, link) into `row`.
 template <class Texts>
