@@ -127,7 +127,7 @@ Link GridCells::LinkFor(std::span<const std::string> cells) const
     const RowView last(RowBytes(rows_.back()), rows_.back().shape);
     const std::size_t lentToLast = last.LinkOf().cells;
     const std::size_t distance = last.LinkOf().distance + 1;
-    if (distance > grid_row::kMaxLinkDistance) {
+    if (distance > kMostTakers) {
         return {};
     }
     const RowView lender = distance == 1 ? last : ViewOf(rows_.size() - distance);

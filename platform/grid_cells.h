@@ -25,6 +25,10 @@ public:
     // the last up to `maxChunkBytes`. A row longer than the next chunk gets a chunk of its own.
     static constexpr std::size_t kFirstChunkBytes = 16 * 1024;
     explicit GridCells(std::size_t maxChunkBytes = kHugePageBytes) : maxChunkBytes_(maxChunkBytes) {}
+    // The most rows that take cells from one row: a write to that row first hands its cells to
+    // them, so this bounds its work. A row past them starts a run of its own.
+    static constexpr std::size_t kMostTakers = 255;
+    static_assert(kMostTakers <= grid_row::kMaxLinkDistance);
 
     std::size_t Rows() const { return rows_.size(); }
     // Grows with empty rows or drops rows from the end.

@@ -65,6 +65,20 @@ struct LentCase {
 
 std::string Long(std::size_t length, char fill) { return std::string(length, fill); }
 
+// `rows` rows of one district and office, then writes to the first row, to the first of the
+// next run and to the last row.
+std::vector<Step> LongRun(std::size_t rows)
+{
+    std::vector<Step> steps;
+    for (std::size_t row = 0; row < rows; ++row) {
+        steps.push_back(AppendOf({"district", "office", std::to_string(row)}));
+    }
+    steps.push_back(WriteOf(0, 0, "first"));
+    steps.push_back(WriteOf(1, GridCells::kMostTakers + 1, "next run"));
+    steps.push_back(WriteOf(0, rows - 1, "last"));
+    return steps;
+}
+
 std::vector<std::string> Repeated(std::size_t cells, const std::string& text, const std::string& last)
 {
     std::vector<std::string> row(cells, text);
@@ -136,6 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {AppendOf(Repeated(300, "same", "1")), AppendOf(Repeated(300, "same", "2")),
                   AppendOf(Repeated(300, "same", "3")), WriteOf(10, 0, "w"), WriteOf(280, 1, "u"),
                   WriteOf(254, 2, "v"), WriteOf(299, 0, "t")}},
+        LentCase{"more rows than take cells from one", LongRun(2 * GridCells::kMostTakers + 10)},
         LentCase{"every cell of a row repeated",
                  {AppendOf({"a long text", "another long text"}), AppendOf({"a long text", "another long text"}),
                   AppendOf({"a long text", "another long text"}), WriteOf(1, 1, "x"), WriteOf(0, 0, "y"),
@@ -189,6 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, GridCellsLentBytes,
     testing::Values(
         BytesCase{"a street's houses take its cells from the first", Street(100), (4 + 35) + 99 * (4 + 1 + 1)},
+        BytesCase{"a street longer than a run", Street(GridCells::kMostTakers + 2),
+                  (4 + 35) + GridCells::kMostTakers * (4 + 1 + 1) + (4 + 31)},
         BytesCase{"a one-byte repeat is not worth a link", {{"a", "xyz"}, {"a", "uvw"}}, 2 * (2 + 4)},
         BytesCase{"the next street's first house takes the district and office, its second starts a run",
                   {{kTen, kTen, "street one", "1"},
