@@ -55,6 +55,14 @@ private:
     VisitedSlots& visited_;
 };
 
+// A hint that the record at `slot` is read next: the lines of its key, of its links and of the
+// byte after it start coming in while the record before it is still being weighed.
+template <class Record>
+void WillReadRecord(RecordFile& file, Slot slot)
+{
+    file.WillReadPart(slot, 0, static_cast<std::size_t>(Record::kSize));
+}
+
 // Calls visit(slot, record) for every record of the chain from `head`, in chain order.
 template <class Record, class Visit>
 void WalkChain(RecordFile& file, Slot head, Visit&& visit, VisitedSlots& visited)
@@ -63,25 +71,27 @@ void WalkChain(RecordFile& file, Slot head, Visit&& visit, VisitedSlots& visited
     for (Slot slot = head; slot != NoLink;) {
         walk.Step(slot);
         const Record record = ReadRecordAt<Record>(file, slot);
+        WillReadRecord<Record>(file, record.Next());
         visit(slot, record);
         slot = record.Next();
     }
 }
 
-// Reads into `record` only its key and the bytes from its link to its end (which prove the
-// file holds the whole record); the bytes between keep what they held. Each read ends on a byte
-// that is seldom zero (the length, the key's last character, the next record's start follows
-// the links), which spares a mapped read the check for a file shortened under it.
+// Reads into `record` only its links and its key; the bytes between keep what they held. Each
+// read ends on a byte that is seldom zero (the key's last character; the next record's start
+// follows the links), which spares a mapped read the check for a file shortened under it. The
+// links come first, so that the next record is on its way while this one's key is read.
 template <class Record>
 void ReadKeyAndLinks(RecordFile& file, Slot slot, Record& record)
 {
     const std::span<std::uint8_t> bytes(record.bytes);
+    file.ReadPart(slot, Record::kNextOffset, bytes.subspan(Record::kNextOffset));
+    WillReadRecord<Record>(file, record.Next());
     file.ReadPart(slot, 0, bytes.first(1));
     const auto length = static_cast<std::size_t>(std::min<int>(bytes[0], Record::kKeyCapacity));
     if (length > 0) {
         file.ReadPart(slot, 1, bytes.subspan(1, length));
     }
-    file.ReadPart(slot, Record::kNextOffset, bytes.subspan(Record::kNextOffset));
 }
 
 // Calls visit(slot, record) for the records of the chain from `head` whose key wanted(key)
@@ -91,6 +101,7 @@ template <class Record, class Wanted, class Visit>
 void WalkChainWhere(RecordFile& file, Slot head, Wanted&& wanted, Visit&& visit, VisitedSlots& visited)
 {
     ChainWalk walk(file, visited);
+    WillReadRecord<Record>(file, head);
     Record keyed;
     for (Slot slot = head; slot != NoLink;) {
         walk.Step(slot);

@@ -29,6 +29,9 @@ public:
     // One transfer at `offset`: the number of bytes moved, which may be fewer than asked; a
     // read returns 0 at the end of the file. Interrupted calls are repeated inside.
     virtual std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) = 0;
+    // A hint that `length` bytes at `offset` will be read soon, so that a handle that can
+    // start bringing them in does, alongside other work. Nothing is read or checked.
+    virtual void WillRead(std::uint64_t /*offset*/, std::size_t /*length*/) {}
     virtual std::size_t WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) = 0;
     virtual std::uint64_t Size() = 0;
     virtual PathType Type() = 0;

@@ -24,6 +24,17 @@ int ReopenForReading(int fd)
     return own;
 }
 
+// Room mapped past the file's end, so that the records added to it are read through the same
+// mapping instead of a new one whose pages would all fault in afresh. Only bytes within the
+// size a handle saw are ever read from it.
+std::size_t LengthWithRoom(std::size_t size)
+{
+    constexpr std::size_t kLeastRoom = std::size_t{1} << 20;
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t length = size + size / 8 + kLeastRoom;
+    return (length + page - 1) / page * page;
+}
+
 } // namespace
 
 FileMapping::~FileMapping()
@@ -64,7 +75,7 @@ std::shared_ptr<const FileMapping> KeptMappings::MapAndKeep(int fd)
         ::close(own);
         return nullptr;
     }
-    const auto length = static_cast<std::size_t>(info.st_size);
+    const auto length = LengthWithRoom(static_cast<std::size_t>(info.st_size));
     void* base = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, own, 0);
     if (base == MAP_FAILED) {
         ::close(own);

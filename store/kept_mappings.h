@@ -15,8 +15,8 @@ struct FileIdentity {
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
-// A read-only shared mapping of a whole file, through a descriptor of its own: unmapped and
-// closed when its last holder lets go. It is the file's own pages, so it shows every write to
+// A read-only shared mapping of a whole file and some room past its end, through a descriptor
+// of its own: unmapped and closed when its last holder lets go. It is the file's own pages, so it shows every write to
 // the file at once, from any program.
 class FileMapping {
 public:

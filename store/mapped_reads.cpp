@@ -87,6 +87,20 @@ bool MappedReads::Copy(int fd, std::uint64_t offset, std::span<std::uint8_t> byt
     return RunUnlessBusError(base, base + mapping_->Length(), CopyOut, &copy) && copy.inFile;
 }
 
+void MappedReads::Prefetch(std::uint64_t offset, std::size_t length) const
+{
+    if (length == 0 || offset > length_ || length > length_ - offset) {
+        return;
+    }
+    const std::uint8_t* first = mapping_->Base() + offset;
+    const std::size_t end = static_cast<std::size_t>(offset) + length;
+    __builtin_prefetch(first);
+    __builtin_prefetch(first + length - 1);
+    if (end < length_) {
+        __builtin_prefetch(first + length);
+    }
+}
+
 void MappedReads::Use(std::shared_ptr<const FileMapping> mapping, std::uint64_t size)
 {
     mapping_ = std::move(mapping);
@@ -101,6 +115,11 @@ void MappedReads::MapWhole(int fd)
     }
     const auto size = static_cast<std::uint64_t>(info.st_size);
     if (size <= length_) {
+        return;
+    }
+    if (mapping_ != nullptr && mapping_->Length() >= size) {
+        // The file grew into the room mapped past its old end.
+        Use(std::move(mapping_), size);
         return;
     }
     auto mapping = KeptMappings::Shared().MapAndKeep(fd);

@@ -9,11 +9,11 @@
 
 // The reads of one open file served from a read-only shared mapping of it, so that a walk
 // pays no system call per record. A mapping of the file kept from an earlier handle serves at
-// once; otherwise one is made only once the file has been read often enough outside a mapping
-// (a click that reads a dozen records does not pay for mapping and faulting in pages), and is
-// kept for the handles after this one. Only the bytes within both the mapping and the file's
-// size when the handle last looked are read from it; reads past them leave the caller to read
-// the file, and the mapping grows again once such reads go on.
+// once; otherwise one is made once the file has been read `readsBeforeMapping` times outside a
+// mapping, and is kept for the handles after this one. Only the bytes within both the mapping
+// and the file's size when the handle last looked are read from it; reads past them leave the
+// caller to read the file, and once such reads go on the handle looks again: a file grown into
+// the room mapped past its end reads on from the same mapping, a longer one is mapped anew.
 //
 // A shared mapping shows every write to the file at once, from any program. A file shortened
 // by another program is detected: a page past its new end faults, and the bytes past it in its
@@ -26,6 +26,9 @@ public:
     // Copies the bytes at `offset` of the file `fd` into `bytes`; false when they must be read
     // from the file instead.
     bool Copy(int fd, std::uint64_t offset, std::span<std::uint8_t> bytes);
+    // Starts bringing the lines of the bytes at `offset` into the processor's cache, and the
+    // byte after them that proves them inside the file; never faults.
+    void Prefetch(std::uint64_t offset, std::size_t length) const;
     // Lets go of the mapping; it stays kept for other handles.
     void Release();
 

@@ -57,6 +57,8 @@ public:
     PosixFile(const PosixFile&) = delete;
     PosixFile& operator=(const PosixFile&) = delete;
 
+    void WillRead(std::uint64_t offset, std::size_t length) override { mapped_.Prefetch(offset, length); }
+
     std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override
     {
         if (mapped_.Copy(fd_, offset, bytes)) {

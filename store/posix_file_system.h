@@ -11,9 +11,9 @@
 // `readsBeforeMapping` times outside one (0: from its first read).
 class PosixFileSystem final : public FileSystem {
 public:
-    // Mapping a file, faulting its pages in and unmapping it cost as much as a hundred reads or
-    // more, so the few hundred reads of a click go without; a search's walks are far longer.
-    static constexpr int kReadsBeforeMapping = 256;
+    // A mapping is made once and kept for the commands after, so even a click that reads a few
+    // hundred records is cheaper through it than through a system call per record.
+    static constexpr int kReadsBeforeMapping = 0;
     // Every read from the file itself, kept mappings unused.
     static constexpr int kNeverMap = std::numeric_limits<int>::max();
 

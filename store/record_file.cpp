@@ -145,6 +145,15 @@ void RecordFile::ReadPart(Slot slot, int offset, std::span<std::uint8_t> bytes)
                 bytes);
 }
 
+void RecordFile::WillReadPart(Slot slot, int offset, std::size_t length)
+{
+    if (handle_ != nullptr && slot >= 0 && offset >= 0) {
+        handle_->WillRead(static_cast<std::uint64_t>(slot) * static_cast<std::uint64_t>(recordSize_) +
+                              static_cast<std::uint64_t>(offset),
+                          length);
+    }
+}
+
 void RecordFile::ReadExactly(std::uint64_t offset, std::span<std::uint8_t> bytes)
 {
     std::size_t done = 0;

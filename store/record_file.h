@@ -47,6 +47,8 @@ public:
     // The bytes from `offset` within the record at `slot`, e.g. only its key and its links; the
     // position stays. Fails as Read does when the file does not hold them.
     void ReadPart(Slot slot, int offset, std::span<std::uint8_t> bytes);
+    // A hint that the `length` bytes at `offset` of the record at `slot` will be read soon.
+    void WillReadPart(Slot slot, int offset, std::size_t length);
     // A write that fails part-way past the old end of the file is cut back to whole records,
     // so a full disk never leaves a partial record behind.
     void Write(std::span<const std::uint8_t> record);

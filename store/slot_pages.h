@@ -67,20 +67,24 @@ private:
     std::vector<std::unique_ptr<Directory>> directories_;
 };
 
-// The records of one file that a command has met: one mark per record.
+// The records of one file that a command has met: one mark per record, a bit each, so that the
+// marks of a million records stay in the processor's cache.
 class VisitedSlots {
 public:
     // Marks `slot` (not negative); false when it was marked already.
     bool Mark(Slot slot)
     {
-        bool& mark = marks_.At(slot);
-        if (mark) {
+        const auto index = static_cast<std::uint32_t>(slot);
+        std::uint64_t& word = words_.At(static_cast<Slot>(index / kBitsPerWord));
+        const std::uint64_t bit = std::uint64_t{1} << (index % kBitsPerWord);
+        if ((word & bit) != 0) {
             return false;
         }
-        mark = true;
+        word |= bit;
         return true;
     }
 
 private:
-    SlotPages<bool> marks_;
+    static constexpr std::uint32_t kBitsPerWord = 64;
+    SlotPages<std::uint64_t> words_;
 };

@@ -34,7 +34,7 @@ protected:
 
 TEST_F(KeptMappingTest, TheNextHandleReadsThroughItAtOnce)
 {
-    PosixFileSystem system; // maps on its own only after many reads
+    PosixFileSystem system(1000); // maps on its own only after many reads
     auto file = system.Open(path, OpenMode::ReadOnly);
     EXPECT_EQ(ReadFully(*file, 0, HouseFile().size()), HouseFile());
     EXPECT_EQ(MadeSince(), 0U);
@@ -120,7 +120,17 @@ const Change kChanges[] = {
          last.SetNext(kHouses + 1);
          WriteAt(path, kRecord * kHouses, Bytes(last.bytes.begin(), last.bytes.end()));
      },
-     Joined(NumbersUpTo(kHouses), NumbersUpTo(kHouses, "g")), std::nullopt, 1},
+     Joined(NumbersUpTo(kHouses), NumbersUpTo(kHouses, "g")), std::nullopt, 0}, // into the room mapped past its end
+    {"grown past the room mapped beyond its end",
+     [](const TempDir&, const std::string& path) {
+         const auto far = static_cast<Slot>((std::size_t{8} << 20) / kRecord);
+         const THouseRecord house = MakeHouse("far", "brick");
+         WriteAt(path, kRecord * far, Bytes(house.bytes.begin(), house.bytes.end()));
+         THouseRecord last = MakeHouse(std::to_string(kHouses), "brick");
+         last.SetNext(far);
+         WriteAt(path, kRecord * kHouses, Bytes(last.bytes.begin(), last.bytes.end()));
+     },
+     Joined(NumbersUpTo(kHouses), {"far"}), std::nullopt, 1},
     {"replaced by rename",
      [](const TempDir& dir, const std::string& path) {
          WriteBytes(dir.File("new"), HouseFile("r"));

@@ -44,21 +44,31 @@ struct WalkOutcome {
     bool mapped = false;
 };
 
+// Which reads a walk makes: every record whole, or first only the key and the links of each.
+enum class WalkReads { Whole, KeysFirst };
+
 // Walks the chain from slot 1; `during(slot)` runs after each house is met.
 template <class During>
-WalkOutcome WalkHouses(const std::string& path, int readsBeforeMapping, During&& during)
+WalkOutcome WalkHouses(const std::string& path, int readsBeforeMapping, During&& during,
+                       WalkReads reads = WalkReads::Whole)
 {
     PosixFileSystem system(readsBeforeMapping);
     RecordFile file(system);
     file.Name(path);
     file.Open(THouseRecord::kSize);
     WalkOutcome outcome;
+    const auto visit = [&](Slot slot, const THouseRecord& house) {
+        outcome.numbers.push_back(house.Get(THouseRecord::Number));
+        outcome.mapped = outcome.mapped || MappedBytesOf(path) > 0;
+        during(slot);
+    };
     try {
-        WalkChain<THouseRecord>(file, 1, [&](Slot slot, const THouseRecord& house) {
-            outcome.numbers.push_back(house.Get(THouseRecord::Number));
-            outcome.mapped = outcome.mapped || MappedBytesOf(path) > 0;
-            during(slot);
-        });
+        if (reads == WalkReads::Whole) {
+            WalkChain<THouseRecord>(file, 1, visit);
+        } else {
+            VisitedSlots visited;
+            WalkChainWhere<THouseRecord>(file, 1, [](const std::string&) { return true; }, visit, visited);
+        }
     } catch (const IoError& error) {
         outcome.error = error.code();
     }

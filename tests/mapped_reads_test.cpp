@@ -61,8 +61,8 @@ TEST(MappedReads, AHandleMapsOnlyAfterItsCountOfReads)
 // Where the file is cut while the walk is at a house: on the page boundary after the next
 // house, so that the house after it lies on a page past the end; at the end of the house met,
 // so that the next lies in the zeros of the new last page and the page after it faults; in the
-// middle of the next house; and at the end of a house in the mapping's last page, where no
-// later page is mapped.
+// middle of the next house; and at the end of a house in the last page the file had when it
+// was opened, past which nothing is read from the mapping.
 struct Cut {
     Slot at;
     std::uint64_t size;
@@ -80,19 +80,25 @@ TEST(MappedReads, AFileShortenedUnderAWalkEndsItAsReadingTheFileDoes)
 {
     for (const Cut& cut : kCuts) {
         for (const int readsBeforeMapping : {kMapAtOnce, kNeverMap}) {
-            const TempDir dir;
-            const std::string path = dir.File("houses");
-            WriteBytes(path, HouseFile());
-            const WalkOutcome outcome = WalkHouses(path, readsBeforeMapping, [&](Slot slot) {
-                if (slot == cut.at) {
-                    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(cut.size)), 0);
-                }
-            });
-            const std::string trace = "cut at " + std::to_string(cut.at) + " to " + std::to_string(cut.size) +
-                                      (readsBeforeMapping == kMapAtOnce ? ", mapped" : ", read");
-            EXPECT_EQ(outcome.mapped, readsBeforeMapping == kMapAtOnce) << trace;
-            EXPECT_EQ(outcome.numbers, NumbersUpTo(cut.lastNumber)) << trace;
-            EXPECT_EQ(outcome.error, IoError::ReadBeyondEnd) << trace;
+            for (const WalkReads reads : {WalkReads::Whole, WalkReads::KeysFirst}) {
+                const TempDir dir;
+                const std::string path = dir.File("houses");
+                WriteBytes(path, HouseFile());
+                const WalkOutcome outcome = WalkHouses(
+                    path, readsBeforeMapping,
+                    [&](Slot slot) {
+                        if (slot == cut.at) {
+                            ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(cut.size)), 0);
+                        }
+                    },
+                    reads);
+                const std::string trace = "cut at " + std::to_string(cut.at) + " to " + std::to_string(cut.size) +
+                                          (readsBeforeMapping == kMapAtOnce ? ", mapped" : ", read") +
+                                          (reads == WalkReads::Whole ? ", whole records" : ", keys first");
+                EXPECT_EQ(outcome.mapped, readsBeforeMapping == kMapAtOnce) << trace;
+                EXPECT_EQ(outcome.numbers, NumbersUpTo(cut.lastNumber)) << trace;
+                EXPECT_EQ(outcome.error, IoError::ReadBeyondEnd) << trace;
+            }
         }
     }
 }

@@ -57,4 +57,20 @@ TEST(SlotMarks, MarksOfDistantSlotsStayApart)
     EXPECT_TRUE(marks.Mark(4097));
 }
 
+// Marks of neighbouring records share a word of bits: one must never stand for another.
+TEST(SlotMarks, NeighbouringSlotsAreMarkedApart)
+{
+    VisitedSlots marks;
+    constexpr Slot kSpan = 260;
+    for (const Slot first : {0, 1}) {
+        for (Slot slot = first; slot < kSpan; slot += 2) {
+            EXPECT_TRUE(marks.Mark(slot)) << slot;
+        }
+    }
+    for (Slot slot = 0; slot < kSpan; ++slot) {
+        EXPECT_FALSE(marks.Mark(slot)) << slot;
+    }
+    EXPECT_TRUE(marks.Mark(kSpan));
+}
+
 } // namespace
