@@ -2,8 +2,10 @@
 
 #include "store/lock_wait.h"
 #include "store/mapped_reads.h"
+#include "store/parked_descriptors.h"
 
 #include <cerrno>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -47,7 +49,10 @@ int FlagsOf(OpenMode mode)
 
 class PosixFile final : public FileHandle {
 public:
-    PosixFile(int fd, PathType type, MappedReads mapped) : fd_(fd), type_(type), mapped_(std::move(mapped)) {}
+    PosixFile(int fd, PathType type, MappedReads mapped, std::optional<ParkingPlace> place)
+        : fd_(fd), type_(type), mapped_(std::move(mapped)), place_(std::move(place))
+    {
+    }
     ~PosixFile() override
     {
         if (fd_ >= 0) {
@@ -112,7 +117,9 @@ public:
     {
         // A lock of the open file description, not of the process: closing another
         // descriptor of the same file keeps it.
-        return WaitForLock(fd_, kind == LockKind::Shared ? F_RDLCK : F_WRLCK, timeout);
+        const bool locked = WaitForLock(fd_, kind == LockKind::Shared ? F_RDLCK : F_WRLCK, timeout);
+        locked_ = locked_ || locked;
+        return locked;
     }
 
     void Close() override
@@ -120,6 +127,10 @@ public:
         mapped_.Release();
         const int fd = fd_;
         fd_ = -1;
+        if (place_ && (!locked_ || Unlock(fd))) {
+            ParkedDescriptors::Shared().Park(place_->path, place_->flags, place_->identity, fd);
+            return;
+        }
         // After an interrupted close the descriptor is gone on Linux; repeating it could close
         // a descriptor another thread has just been given.
         if (::close(fd) != 0 && errno != EINTR) {
@@ -128,6 +139,14 @@ public:
     }
 
 private:
+    static bool Unlock(int fd)
+    {
+        struct flock whole {};
+        whole.l_type = F_UNLCK;
+        whole.l_whence = SEEK_SET;
+        return ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
+    }
+
     struct stat Stat()
     {
         struct stat info {};
@@ -140,17 +159,36 @@ private:
     int fd_;
     PathType type_;
     MappedReads mapped_;
+    std::optional<ParkingPlace> place_;
+    bool locked_ = false;
 };
+
+bool Parks(OpenMode mode) { return mode == OpenMode::ReadWrite || mode == OpenMode::ReadOnly; }
 
 } // namespace
 
 std::unique_ptr<FileHandle> PosixFileSystem::Open(const std::string& path, OpenMode mode)
 {
+    const int flags = FlagsOf(mode);
+    ParkedDescriptors& park = ParkedDescriptors::Shared();
+    if (Parks(mode)) {
+        if (park.Holds(path, flags)) {
+            struct stat info {};
+            if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+                const FileIdentity identity{info.st_dev, info.st_ino};
+                if (const int fd = park.Take(path, flags, identity); fd >= 0) {
+                    return HandleOf(fd, info, ParkingPlace{path, flags, identity});
+                }
+            }
+        } else {
+            park.CloseRemovedFiles();
+        }
+    }
     // Non-blocking, so that opening a FIFO or a device returns at once. The flag changes nothing
     // for a regular file; from anything else it is taken off again.
     int fd = -1;
     do {
-        fd = ::open(path.c_str(), FlagsOf(mode) | O_CLOEXEC | O_NONBLOCK, 0666);
+        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         ThrowSystem(errno, "open");
@@ -161,21 +199,32 @@ std::unique_ptr<FileHandle> PosixFileSystem::Open(const std::string& path, OpenM
         ::close(fd);
         ThrowSystem(error, "fstat");
     }
+    if (S_ISREG(info.st_mode)) {
+        std::optional<ParkingPlace> place;
+        if (Parks(mode)) {
+            place = ParkingPlace{path, flags, FileIdentity{info.st_dev, info.st_ino}};
+        }
+        return HandleOf(fd, info, std::move(place));
+    }
+    auto file = HandleOf(fd, info, std::nullopt);
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        ThrowSystem(errno, "fcntl");
+    }
+    return file;
+}
+
+std::unique_ptr<FileHandle> PosixFileSystem::HandleOf(int fd, const struct stat& info,
+                                                      std::optional<ParkingPlace> place) const
+{
     const PathType type = TypeOfMode(info.st_mode);
     std::shared_ptr<const FileMapping> kept;
     if (type == PathType::Regular && readsBeforeMapping_ != kNeverMap) {
         kept = KeptMappings::Shared().Find(FileIdentity{info.st_dev, info.st_ino});
     }
-    auto file = std::make_unique<PosixFile>(
-        fd, type, MappedReads(readsBeforeMapping_, std::move(kept), static_cast<std::uint64_t>(info.st_size)));
-    if (type == PathType::Regular) {
-        return file;
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        ThrowSystem(errno, "fcntl");
-    }
-    return file;
+    return std::make_unique<PosixFile>(
+        fd, type, MappedReads(readsBeforeMapping_, std::move(kept), static_cast<std::uint64_t>(info.st_size)),
+        std::move(place));
 }
 
 PathType PosixFileSystem::TypeOf(const std::string& path)

@@ -1,14 +1,28 @@
 #pragma once
 
 #include "store/file_system.h"
+#include "store/kept_mappings.h"
 
 #include <limits>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+
+// Where a handle's descriptor goes when it is closed: back to the park, when it was opened on
+// a regular file by name in a mode that does not create.
+struct ParkingPlace {
+    std::string path;
+    int flags = 0;
+    FileIdentity identity;
+};
 
 // The file system of the operating system, through POSIX calls. Interrupted calls are
 // repeated; every other failure keeps the exact error number. A handle reads through a memory
 // map of its file, which shows the file's bytes exactly as reading it would: at once when one
 // is kept from an earlier handle of the same file, otherwise once it has read
-// `readsBeforeMapping` times outside one (0: from its first read).
+// `readsBeforeMapping` times outside one (0: from its first read). A regular file opened
+// without creating it is closed into the park of descriptors, for the next opening of the same
+// name while it leads to the same file.
 class PosixFileSystem final : public FileSystem {
 public:
     // A mapping is made once and kept for the commands after, so even a click that reads a few
@@ -28,5 +42,7 @@ public:
     void SyncDirectory(const std::string& path) override;
 
 private:
+    std::unique_ptr<FileHandle> HandleOf(int fd, const struct stat& info, std::optional<ParkingPlace> place) const;
+
     int readsBeforeMapping_;
 };

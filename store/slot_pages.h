@@ -75,16 +75,17 @@ public:
     bool Mark(Slot slot)
     {
         const auto index = static_cast<std::uint32_t>(slot);
-        std::uint64_t& word = words_.At(static_cast<Slot>(index / kBitsPerWord));
-        const std::uint64_t bit = std::uint64_t{1} << (index % kBitsPerWord);
+        std::uint8_t& word = words_.At(static_cast<Slot>(index / kBitsPerWord));
+        const auto bit = static_cast<std::uint8_t>(1u << (index % kBitsPerWord));
         if ((word & bit) != 0) {
             return false;
         }
-        word |= bit;
+        word = static_cast<std::uint8_t>(word | bit);
         return true;
     }
 
 private:
-    static constexpr std::uint32_t kBitsPerWord = 64;
-    SlotPages<std::uint64_t> words_;
+    // Bytes: a short walk zeroes one page of 4 KiB, as many as a page of one byte per record.
+    static constexpr std::uint32_t kBitsPerWord = 8;
+    SlotPages<std::uint8_t> words_;
 };

@@ -1,6 +1,7 @@
 #include "store/database_lock.h"
 #include "store/entry_commands.h"
 #include "store/io_error.h"
+#include "tests/child_process.h"
 #include "tests/store_fixture.h"
 #include "tools/check.h"
 #include "tools/command_line.h"
@@ -9,35 +10,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <sstream>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-// Runs `work` in a child process; its exit status is 0 when it returned normally.
-pid_t Spawn(const std::function<void()>& work)
-{
-    const pid_t child = ::fork();
-    if (child == 0) {
-        int status = 0;
-        try {
-            work();
-        } catch (...) {
-            status = 1;
-        }
-        ::_exit(status);
-    }
-    return child;
-}
-
-int ExitStatusOf(pid_t child)
-{
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // A child that holds the lock until told to let go, through two pipes.
 class LockHolder {

@@ -7,3 +7,6 @@ hr_add_test(chain_where_tests
 hr_add_test(kept_mappings_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/kept_mappings_test.cpp
   LIBS plain_test_main test_store_support store)
+hr_add_test(parked_descriptors_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/parked_descriptors_test.cpp
+  LIBS plain_test_main test_store_support store)
