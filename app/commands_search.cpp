@@ -9,27 +9,31 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace {
 
 // An empty criterion is met by every record; any other only by a key of the same bytes.
 bool Meets(const std::string& criterion, const std::string& key) { return criterion.empty() || criterion == key; }
 
-struct Match {
-    const TBranchRecord& district;
-    const TBranchRecord& office;
-    const TBranchRecord& street;
-    const THouseRecord& house;
-};
-
 // Writes the result rows in the layout chosen when the search began. The column count and the
 // headings are set with the first row and only there, so a search that finds nothing keeps
-// those of the last search that found something.
+// those of the last search that found something. One row of texts is reused for every house:
+// the street's cells are made at its first house found, the house's cells overwrite the rest.
 class ResultRows {
 public:
     ResultRows(StringGrid* grid, int layout) : grid_(grid), full_(layout == 0) {}
 
-    void Append(const Match& match)
+    // The street whose houses come next; the records must outlive them.
+    void Street(const TBranchRecord& district, const TBranchRecord& office, const TBranchRecord& street)
+    {
+        district_ = &district;
+        office_ = &office;
+        street_ = &street;
+        streetCells_ = 0;
+    }
+
+    void Append(const THouseRecord& house)
     {
         if (!headed_) {
             if (full_) {
@@ -39,24 +43,38 @@ public:
             }
             headed_ = true;
         }
-        const auto house = [&match](THouseRecord::Field field) { return match.house.Get(field); };
-        if (full_) {
-            grid_->AppendRow(std::array<std::string, 11>{
-                match.district.Name(), match.district.Info(), match.office.Name(), match.office.Info(),
-                match.street.Name(), match.street.Info(), house(THouseRecord::Number), house(THouseRecord::Kind),
-                house(THouseRecord::Year), house(THouseRecord::Flats), house(THouseRecord::Floors)});
-            return;
+        if (streetCells_ == 0) {
+            MakeStreetCells();
         }
-        grid_->AppendRow(std::array<std::string, 8>{match.district.Name(), match.office.Name(), match.street.Name(),
-                                                    house(THouseRecord::Number), house(THouseRecord::Kind),
-                                                    house(THouseRecord::Year), house(THouseRecord::Flats),
-                                                    house(THouseRecord::Floors)});
+        row_.resize(streetCells_);
+        for (const THouseRecord::Field field : {THouseRecord::Number, THouseRecord::Kind, THouseRecord::Year,
+                                                THouseRecord::Flats, THouseRecord::Floors}) {
+            row_.push_back(house.Get(field));
+        }
+        grid_->AppendRow(row_);
     }
 
 private:
+    void MakeStreetCells()
+    {
+        if (full_) {
+            row_ = {district_->Name(), district_->Info(), office_->Name(),
+                    office_->Info(),   street_->Name(),   street_->Info()};
+        } else {
+            row_ = {district_->Name(), office_->Name(), street_->Name()};
+        }
+        streetCells_ = row_.size();
+    }
+
     StringGrid* grid_;
     bool full_;
     bool headed_ = false;
+    const TBranchRecord* district_ = nullptr;
+    const TBranchRecord* office_ = nullptr;
+    const TBranchRecord* street_ = nullptr;
+    // The row's street cells; 0 until the street's first house is found.
+    std::size_t streetCells_ = 0;
+    std::vector<std::string> row_;
 };
 
 } // namespace
@@ -91,9 +109,8 @@ void TForm1::Button5Click()
                 if (!Meets(streetName, street.Name())) {
                     return;
                 }
-                const auto show = [&](Slot, const THouseRecord& house) {
-                    results.Append({district, office, street, house});
-                };
+                results.Street(district, office, street);
+                const auto show = [&](Slot, const THouseRecord& house) { results.Append(house); };
                 // A number criterion reads whole only the houses that carry it.
                 if (houseNumber.empty()) {
                     WalkChain<THouseRecord>(Files.HouseFile, street.Child(), show, seen(Level::House));

@@ -2,110 +2,22 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
-#include <stdexcept>
+
+using grid_row::Link;
+using grid_row::RowLayout;
+using grid_row::RowView;
 
 namespace {
 
 // Bytes of old rows that may lie unused before they are worth a compaction.
 constexpr std::size_t kTolerableGarbage = 64 * 1024;
-// A span's shape keeps two bits for the width of the end offsets.
-constexpr std::size_t kMaxCells = std::numeric_limits<std::uint32_t>::max() >> 2;
-
-std::size_t CellsOf(std::uint32_t shape) { return shape >> 2; }
-unsigned WidthLog2Of(std::uint32_t shape) { return shape & 3u; }
-
-// The end offset of cell `index` in a row's table of offsets.
-std::size_t EndAt(const char* row, unsigned widthLog2, std::size_t index)
-{
-    const char* at = row + (index << widthLog2);
-    switch (widthLog2) {
-    case 0:
-        return static_cast<unsigned char>(*at);
-    case 1: {
-        std::uint16_t end = 0;
-        std::memcpy(&end, at, sizeof end);
-        return end;
-    }
-    default: {
-        std::uint32_t end = 0;
-        std::memcpy(&end, at, sizeof end);
-        return end;
-    }
-    }
-}
-
-void PutEnd(char* row, unsigned widthLog2, std::size_t index, std::size_t end)
-{
-    char* at = row + (index << widthLog2);
-    switch (widthLog2) {
-    case 0:
-        *at = static_cast<char>(end);
-        break;
-    case 1: {
-        const auto value = static_cast<std::uint16_t>(end);
-        std::memcpy(at, &value, sizeof value);
-        break;
-    }
-    default: {
-        const auto value = static_cast<std::uint32_t>(end);
-        std::memcpy(at, &value, sizeof value);
-        break;
-    }
-    }
-}
-
-// The bytes of a row of at least one cell: the end offsets, then as many text bytes as the
-// last cell ends at.
-std::size_t SizeOf(const char* row, std::uint32_t shape)
-{
-    const std::size_t cells = CellsOf(shape);
-    const unsigned widthLog2 = WidthLog2Of(shape);
-    return (cells << widthLog2) + EndAt(row, widthLog2, cells - 1);
-}
-
-// How a row of given texts is laid out: its shape and its size in bytes.
-struct RowLayout {
-    std::uint32_t shape = 0;
-    std::size_t size = 0;
-};
-
-template <class Texts>
-RowLayout LayoutOf(const Texts& texts)
-{
-    std::size_t textBytes = 0;
-    for (const auto& text : texts) {
-        textBytes += text.size();
-    }
-    if (texts.size() > kMaxCells || textBytes > std::numeric_limits<std::uint32_t>::max()) {
-        throw std::length_error("A grid row is too long");
-    }
-    const unsigned widthLog2 = textBytes <= 0xFF ? 0u : textBytes <= 0xFFFF ? 1u : 2u;
-    return {.shape = static_cast<std::uint32_t>(texts.size() << 2 | widthLog2),
-            .size = (texts.size() << widthLog2) + textBytes};
-}
-
-template <class Texts>
-void Encode(const Texts& texts, std::uint32_t shape, char* row)
-{
-    const unsigned widthLog2 = WidthLog2Of(shape);
-    char* text = row + (texts.size() << widthLog2);
-    std::size_t end = 0;
-    std::size_t index = 0;
-    for (const auto& cell : texts) {
-        if (!cell.empty()) { // an empty text may have no bytes at all to copy from
-            std::memcpy(text + end, cell.data(), cell.size());
-        }
-        end += cell.size();
-        PutEnd(row, widthLog2, index++, end);
-    }
-}
 
 } // namespace
 
 void GridCells::SetRows(std::size_t count)
 {
-    // Dropped from the last row backwards, so rows at a chunk's end give their bytes back.
+    // Dropped from the last row backwards, so rows at a chunk's end give their bytes back. A row
+    // only takes cells from rows above it, so the rows kept keep theirs.
     for (std::size_t row = rows_.size(); row > count; --row) {
         Forget(rows_[row - 1]);
         DropEmptyTailChunks();
@@ -116,75 +28,63 @@ void GridCells::SetRows(std::size_t count)
 
 void GridCells::AppendRow(std::span<const std::string> cells)
 {
-    const RowLayout layout = LayoutOf(cells);
+    Link link = LinkFor(cells);
+    RowLayout layout = grid_row::LayoutOf(cells, Link{});
+    if (link.cells > 0) {
+        const RowLayout linked = grid_row::LayoutOf(cells.subspan(link.cells), link);
+        if (linked.size < layout.size) {
+            layout = linked;
+        } else {
+            link = {};
+        }
+    }
     const Span span = Reserve(layout.size, layout.shape);
-    Encode(cells, layout.shape, RowBytes(span));
+    grid_row::Encode(cells.subspan(link.cells), link, layout.shape, RowBytes(span));
     rows_.push_back(span);
 }
 
 std::string GridCells::Cell(std::size_t column, std::size_t row) const
 {
-    const Span& span = rows_.at(row);
-    if (column >= CellsOf(span.shape)) {
+    if (column >= grid_row::CellsOf(rows_.at(row).shape)) {
         return {};
     }
-    const char* bytes = RowBytes(span);
-    const unsigned widthLog2 = WidthLog2Of(span.shape);
-    const std::size_t begin = column == 0 ? 0 : EndAt(bytes, widthLog2, column - 1);
-    const std::size_t end = EndAt(bytes, widthLog2, column);
-    return {bytes + (CellsOf(span.shape) << widthLog2) + begin, end - begin};
+    return std::string(CellView(column, row));
 }
 
 void GridCells::Set(std::size_t column, std::size_t row, std::string_view text)
 {
-    Span& span = rows_.at(row);
-    const std::size_t cells = CellsOf(span.shape);
-    if (column >= cells && text.empty()) {
+    const std::size_t cells = grid_row::CellsOf(rows_.at(row).shape);
+    if (column >= cells ? text.empty() : CellView(column, row) == text) {
         return;
     }
-    const char* bytes = RowBytes(span);
-    const unsigned widthLog2 = WidthLog2Of(span.shape);
-    std::vector<std::string_view> texts(std::max(cells, column + 1));
-    std::size_t begin = 0;
-    for (std::size_t index = 0; index < cells; ++index) {
-        const std::size_t end = EndAt(bytes, widthLog2, index);
-        texts[index] = std::string_view(bytes + (cells << widthLog2) + begin, end - begin);
-        begin = end;
+    if (Lends(row)) {
+        HandOver(row);
     }
-    if (texts[column] == text) {
-        return;
-    }
+    std::vector<std::string_view> texts = TextsOf(row, std::max(cells, column + 1));
     texts[column] = text;
-
-    // Laid out aside first: the row may be rewritten where it stands.
-    const RowLayout layout = LayoutOf(texts);
-    std::string rowBytes(layout.size, '\0');
-    Encode(texts, layout.shape, rowBytes.data());
-    Forget(span);
-    // Empty while a new chunk is sought, so that a failed allocation leaves no row pointing at
-    // bytes given back.
-    span = Span{};
-    span = Reserve(layout.size, layout.shape);
-    std::memcpy(RowBytes(span), rowBytes.data(), rowBytes.size());
+    // A row keeps taking cells from the same row, those before the changed one, so that the
+    // rows taking cells from one row stay side by side.
+    Link link = ViewOf(row).LinkOf();
+    link.cells = std::min(link.cells, column);
+    Rewrite(row, texts, link);
     CompactIfWasteful();
 }
 
 void GridCells::KeepColumns(std::size_t count)
 {
     for (Span& span : rows_) {
-        const std::size_t cells = CellsOf(span.shape);
-        if (cells <= count) {
+        if (grid_row::CellsOf(span.shape) <= count) {
             continue;
         }
-        // Shortened where it stands: fewer end offsets of the same width, then the kept texts.
-        const unsigned widthLog2 = WidthLog2Of(span.shape);
-        char* bytes = RowBytes(span);
-        const std::size_t oldSize = RowSize(span);
-        const std::size_t keptText = count == 0 ? 0 : EndAt(bytes, widthLog2, count - 1);
-        std::memmove(bytes + (count << widthLog2), bytes + (cells << widthLog2), keptText);
-        const std::size_t newSize = (count << widthLog2) + keptText;
-        Release(span.chunk, span.offset + newSize, oldSize - newSize);
-        span.shape = count == 0 ? 0 : static_cast<std::uint32_t>(count << 2 | widthLog2);
+        if (count == 0) {
+            Forget(span);
+            span = Span{};
+            continue;
+        }
+        const std::size_t oldSize = RowView(RowBytes(span), span.shape).Size();
+        const RowLayout kept = grid_row::KeepLeading(RowBytes(span), span.shape, count);
+        Release(span.chunk, span.offset + kept.size, oldSize - kept.size);
+        span.shape = kept.shape;
     }
     CompactIfWasteful();
 }
@@ -199,18 +99,120 @@ char* GridCells::RowBytes(const Span& span)
     return span.shape == 0 ? nullptr : chunks_[span.chunk].bytes.get() + span.offset;
 }
 
-std::size_t GridCells::RowSize(const Span& span) const { return span.shape == 0 ? 0 : SizeOf(RowBytes(span), span.shape); }
+RowView GridCells::ViewOf(std::size_t row) const { return {RowBytes(rows_[row]), rows_[row].shape}; }
+
+std::string_view GridCells::CellView(std::size_t column, std::size_t row) const
+{
+    const RowView view = ViewOf(row);
+    const Link& link = view.LinkOf();
+    // The lending row holds all its cells itself.
+    return column < link.cells ? ViewOf(row - link.distance).Own(column) : view.Own(column - link.cells);
+}
+
+std::vector<std::string_view> GridCells::TextsOf(std::size_t row, std::size_t count) const
+{
+    std::vector<std::string_view> texts(count);
+    const std::size_t cells = std::min(count, grid_row::CellsOf(rows_[row].shape));
+    for (std::size_t column = 0; column < cells; ++column) {
+        texts[column] = CellView(column, row);
+    }
+    return texts;
+}
+
+Link GridCells::LinkFor(std::span<const std::string> cells) const
+{
+    if (rows_.empty() || rows_.back().shape == 0) {
+        return {};
+    }
+    const RowView last(RowBytes(rows_.back()), rows_.back().shape);
+    const std::size_t lentToLast = last.LinkOf().cells;
+    const std::size_t distance = last.LinkOf().distance + 1;
+    if (distance > kMostTakers) {
+        return {};
+    }
+    const RowView lender = distance == 1 ? last : ViewOf(rows_.size() - distance);
+    const std::size_t most = std::min({cells.size(), lender.OwnCells(), grid_row::kMaxLentCells});
+    std::size_t same = 0;
+    while (same < most && lender.Own(same) == cells[same]) {
+        ++same;
+    }
+    // A row that repeats more of the row above than of that row's lender starts a run of its
+    // own: the rows below it likely repeat as much (the second house of a street, after the
+    // first shared only the district and office with the street before).
+    if (distance > 1 && same >= lentToLast) {
+        std::size_t sameAsLast = lentToLast;
+        while (sameAsLast < cells.size() && sameAsLast - lentToLast < last.OwnCells() &&
+               last.Own(sameAsLast - lentToLast) == cells[sameAsLast]) {
+            ++sameAsLast;
+        }
+        if (sameAsLast > same) {
+            return {};
+        }
+    }
+    return {.distance = distance, .cells = same};
+}
+
+bool GridCells::Lends(std::size_t row) const
+{
+    return row + 1 < rows_.size() && ViewOf(row + 1).LinkOf().distance == 1;
+}
+
+void GridCells::HandOver(std::size_t row)
+{
+    // The rows taking cells from `row` lie right below it, one after another.
+    const std::size_t heir = row + 1;
+    const std::size_t heirLent = ViewOf(heir).LinkOf().cells;
+    Rewrite(heir, TextsOf(heir, grid_row::CellsOf(rows_[heir].shape)), Link{});
+    for (std::size_t taker = heir + 1; taker < rows_.size() && ViewOf(taker).LinkOf().distance == taker - row;
+         ++taker) {
+        const Link link = ViewOf(taker).LinkOf();
+        // The heir's first cells are those `row` lent it; past them the taker needs its own.
+        const Link moved{.distance = taker - heir, .cells = std::min(link.cells, heirLent)};
+        if (moved.cells == link.cells) {
+            grid_row::PutLink(RowBytes(rows_[taker]), moved);
+        } else {
+            Rewrite(taker, TextsOf(taker, grid_row::CellsOf(rows_[taker].shape)), moved);
+        }
+    }
+}
+
+void GridCells::Rewrite(std::size_t row, std::span<const std::string_view> texts, const Link& link)
+{
+    // Laid out aside first: the texts may lie in the row's own bytes.
+    const auto own = texts.subspan(link.cells);
+    const RowLayout layout = grid_row::LayoutOf(own, link);
+    std::string rowBytes(layout.size, '\0');
+    grid_row::Encode(own, link, layout.shape, rowBytes.data());
+    Span& span = rows_[row];
+    MakeRoom(layout.size, span);
+    Forget(span);
+    span = Reserve(layout.size, layout.shape);
+    if (!rowBytes.empty()) {
+        std::memcpy(RowBytes(span), rowBytes.data(), rowBytes.size());
+    }
+}
+
+void GridCells::MakeRoom(std::size_t size, const Span& leaving)
+{
+    std::size_t room = chunks_.empty() ? 0 : chunks_.back().capacity - chunks_.back().used;
+    if (leaving.shape != 0 && leaving.chunk + 1u == chunks_.size() &&
+        leaving.offset + RowView(RowBytes(leaving), leaving.shape).Size() == chunks_.back().used) {
+        room += chunks_.back().used - leaving.offset;
+    }
+    if (size == 0 || room >= size) {
+        return;
+    }
+    const std::size_t next = chunks_.empty() ? kFirstChunkBytes : 2 * chunks_.back().capacity;
+    const std::size_t capacity = std::max(std::min(next, maxChunkBytes_), size);
+    chunks_.push_back({.bytes = AllocateChunk(capacity), .capacity = capacity, .used = 0});
+}
 
 GridCells::Span GridCells::Reserve(std::size_t size, std::uint32_t shape)
 {
-    if (CellsOf(shape) == 0) {
+    if (shape == 0) {
         return {};
     }
-    if (chunks_.empty() || chunks_.back().capacity - chunks_.back().used < size) {
-        const std::size_t next = chunks_.empty() ? kFirstChunkBytes : 2 * chunks_.back().capacity;
-        const std::size_t capacity = std::max(std::min(next, maxChunkBytes_), size);
-        chunks_.push_back({.bytes = AllocateChunk(capacity), .capacity = capacity, .used = 0});
-    }
+    MakeRoom(size, Span{});
     Chunk& chunk = chunks_.back();
     const Span span{.chunk = static_cast<std::uint32_t>(chunks_.size() - 1),
                     .offset = static_cast<std::uint32_t>(chunk.used),
@@ -234,7 +236,7 @@ void GridCells::Release(std::uint32_t chunk, std::size_t offset, std::size_t siz
 void GridCells::Forget(const Span& span)
 {
     if (span.shape != 0) {
-        Release(span.chunk, span.offset, RowSize(span));
+        Release(span.chunk, span.offset, RowView(RowBytes(span), span.shape).Size());
     }
 }
 
@@ -257,6 +259,7 @@ void GridCells::CompactIfWasteful()
     if (garbage_ <= kTolerableGarbage || garbage_ <= arenaBytes_ / 2) {
         return;
     }
+    // Rows take cells from others by their distance in rows, so moving their bytes breaks no link.
     const std::vector<Chunk> old = std::move(chunks_);
     chunks_.clear();
     arenaBytes_ = 0;
@@ -266,7 +269,7 @@ void GridCells::CompactIfWasteful()
             continue;
         }
         const char* from = old[span.chunk].bytes.get() + span.offset;
-        const std::size_t size = SizeOf(from, span.shape);
+        const std::size_t size = RowView(from, span.shape).Size();
         span = Reserve(size, span.shape);
         std::memcpy(RowBytes(span), from, size);
     }

@@ -1,26 +1,14 @@
 #include "platform/grid_cells.h"
+#include "tests/grid_cells_reference.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace {
-
-// The plain picture of the same grid, to compare the compact store against.
-using Reference = std::vector<std::vector<std::string>>;
-
-void ExpectSame(const GridCells& cells, const Reference& reference, std::size_t columns, int step)
-{
-    ASSERT_EQ(cells.Rows(), reference.size()) << "step " << step;
-    for (std::size_t row = 0; row < reference.size(); ++row) {
-        for (std::size_t column = 0; column < columns; ++column) {
-            const std::string expected = column < reference[row].size() ? reference[row][column] : std::string();
-            ASSERT_EQ(cells.Cell(column, row), expected) << "step " << step << " cell " << column << "," << row;
-        }
-    }
-}
 
 std::string RandomText(std::mt19937& random)
 {
@@ -34,8 +22,9 @@ std::string RandomText(std::mt19937& random)
 }
 
 // Random appends, cell writes, row counts and column cuts, each step checked against a plain
-// table. Appends happen only when `appendShare` of 100 says so.
-void RunRandomEdits(GridCells& cells, unsigned seed, unsigned appendShare)
+// table. Appends happen only when `appendShare` of 100 says so; `repeatShare` of 100 appended
+// rows repeat some leading cells of the row above.
+void RunRandomEdits(GridCells& cells, unsigned seed, unsigned appendShare, unsigned repeatShare = 0)
 {
     std::mt19937 random(seed);
     Reference reference;
@@ -46,6 +35,11 @@ void RunRandomEdits(GridCells& cells, unsigned seed, unsigned appendShare)
             std::vector<std::string> row(random() % (columns + 1));
             for (std::string& text : row) {
                 text = RandomText(random);
+            }
+            if (repeatShare > 0 && !reference.empty() && random() % 100 < repeatShare) {
+                const std::vector<std::string>& above = reference.back();
+                const std::size_t repeated = std::min(random() % (row.size() + 1), above.size());
+                std::copy_n(above.begin(), repeated, row.begin());
             }
             cells.AppendRow(row);
             reference.push_back(row);
@@ -86,6 +80,17 @@ TEST(GridCells, RandomEditsMatchAPlainTable)
     RunRandomEdits(cells, 20240611, 0);
 }
 
+// Rows repeating the row above take cells from the rows holding them; every rewrite, drop and
+// column cut must leave the rows below reading what they held.
+TEST(GridCells, RandomEditsOfRowsRepeatingTheRowAboveMatchAPlainTable)
+{
+    for (const std::size_t chunkBytes : {kHugePageBytes, std::size_t{64}, std::size_t{4096}}) {
+        SCOPED_TRACE(chunkBytes);
+        GridCells cells(chunkBytes);
+        RunRandomEdits(cells, 7 + static_cast<unsigned>(chunkBytes), 45, 80);
+    }
+}
+
 // Chunks far smaller than the default put rows on both sides of chunk boundaries, and rows
 // longer than a chunk into chunks of their own.
 TEST(GridCells, RandomAppendsAndEditsOverSmallChunksMatchAPlainTable)
@@ -108,6 +113,16 @@ TEST(GridCells, RowsAppendedAtTheEndLeaveNoOldBytes)
     }
     // Each cell is one length byte and three text bytes.
     EXPECT_EQ(cells.ArenaBytes(), 1000u * 4u * 4u);
+}
+
+TEST(GridCells, ARowRewrittenAtTheEndOfAFullChunkStaysInIt)
+{
+    GridCells cells(100);
+    cells.AppendRow(std::vector<std::string>{std::string(99, 'a')});
+    cells.Set(0, 0, std::string(99, 'b'));
+    EXPECT_EQ(cells.Chunks(), 1u);
+    EXPECT_EQ(cells.ArenaBytes(), 100u);
+    EXPECT_EQ(cells.Cell(0, 0), std::string(99, 'b'));
 }
 
 TEST(GridCells, RewritingAnEarlyRowOverAndOverKeepsTheArenaBounded)

@@ -334,6 +334,12 @@ INSTANTIATE_TEST_SUITE_P(
                                    grid.SetRowCount(8);
                                },
                                {{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}}},
+                    AppendCase{"rows repeating the leading cells of the row above",
+                               [](StringGrid& grid) { grid.SetRowCount(1); },
+                               {{"district", "office", "street", "1"},
+                                {"district", "office", "street", "2"},
+                                {"district", "office", "lane", "1"},
+                                {"district", "office", "lane", "2", "last"}}},
                     AppendCase{"after a shown grid was shrunk",
                                [](StringGrid& grid) {
                                    Settle();
@@ -341,6 +347,28 @@ INSTANTIATE_TEST_SUITE_P(
                                },
                                {{"x", "y"}}}),
     [](const testing::TestParamInfo<AppendCase>& tested) { return "case" + std::to_string(tested.index); });
+
+TEST(StringGrid, AUsersEditOfARowOthersRepeatChangesThatRowOnly)
+{
+    // One empty ordinary row above the appended ones.
+    StringGrid grid;
+    grid.SetRowCount(1);
+    for (const char* number : {"1", "2", "3"}) {
+        grid.AppendRow(std::vector<std::string>{"district", "office", number});
+    }
+    Settle();
+    ASSERT_TRUE(grid.model()->setData(grid.model()->index(1, 0), QString("edited"), Qt::EditRole));
+    ASSERT_TRUE(grid.model()->setData(grid.model()->index(3, 1), QString("changed"), Qt::EditRole));
+    Settle();
+    const std::vector<std::vector<QString>> expected{
+        {"edited", "office", "1"}, {"district", "office", "2"}, {"district", "changed", "3"}};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            EXPECT_EQ(Shown(grid, row + 1, col), expected[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)])
+                << row << "," << col;
+        }
+    }
+}
 
 TEST(StringGrid, AppendingMoreCellsThanColumnsIsAnErrorAndAddsNothing)
 {
