@@ -20,15 +20,23 @@ namespace {
 constexpr long kDefaultHouses = 1000000;
 constexpr unsigned kSeed = 7;
 
-// "--houses=N" from the command line; the default otherwise.
+constexpr const char* kUsage = "usage: housing_benchmark [--houses=N]   (N houses, 1000000 when not given)\n";
+
+// "--houses=N" from the command line, the default without it; 0 for anything else.
 long HousesOf(int argc, char** argv)
 {
+    long houses = kDefaultHouses;
     for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--houses=", 9) == 0) {
-            return std::strtol(argv[i] + 9, nullptr, 10);
+        char* end = nullptr;
+        if (std::strncmp(argv[i], "--houses=", 9) != 0) {
+            return 0;
+        }
+        houses = std::strtol(argv[i] + 9, &end, 10);
+        if (end == argv[i] + 9 || *end != '\0' || houses <= 0) {
+            return 0;
         }
     }
-    return kDefaultHouses;
+    return houses;
 }
 
 std::string Load()
@@ -85,9 +93,14 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);
+    const long requested = HousesOf(argc, argv);
+    if (requested == 0) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
     try {
         const std::string loadBefore = Load();
-        const std::string database = CachedTown(HR_BENCH_DATA, HousesOf(argc, argv), kSeed);
+        const std::string database = CachedTown(HR_BENCH_DATA, requested, kSeed);
         const std::string shuffled = ShuffledTown(database, kSeed);
         const long houses = WarmUp(database, shuffled);
         const FileNames names = DeriveFileNames(database);
