@@ -49,10 +49,11 @@ public:
     }
 
 private:
-    // A slot's 32 bits: 12 within a page, 10 within a directory, 10 for the directory.
+    // A slot's 32 bits: 12 within a page, 6 within a directory, the rest for the directory. A
+    // small directory, as every walk of a command allocates one and most meet few records.
     using Index = std::uint32_t;
     static constexpr unsigned kPageBits = 12;
-    static constexpr unsigned kDirectoryBits = 10;
+    static constexpr unsigned kDirectoryBits = 6;
     using Page = std::array<Value, std::size_t{1} << kPageBits>;
     using Directory = std::array<std::unique_ptr<Page>, std::size_t{1} << kDirectoryBits>;
 
