@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 using grid_row::Link;
 using grid_row::RowLayout;
@@ -259,18 +260,29 @@ void GridCells::CompactIfWasteful()
     if (garbage_ <= kTolerableGarbage || garbage_ <= arenaBytes_ / 2) {
         return;
     }
-    // Rows take cells from others by their distance in rows, so moving their bytes breaks no link.
-    const std::vector<Chunk> old = std::move(chunks_);
-    chunks_.clear();
-    arenaBytes_ = 0;
-    garbage_ = 0;
-    for (Span& span : rows_) {
-        if (span.shape == 0) {
-            continue;
+    // The rows are laid out anew aside and put in place only once all of them fit, so that
+    // memory running out halfway leaves every row where it was, garbage and all, and never a row
+    // pointing into a chunk that is gone. Rows take cells from others by their distance in
+    // rows, so moving their bytes breaks no link.
+    GridCells compacted(maxChunkBytes_);
+    std::vector<Span> moved;
+    try {
+        moved.reserve(rows_.size());
+        for (const Span& span : rows_) {
+            if (span.shape == 0) {
+                moved.push_back(Span{});
+                continue;
+            }
+            const std::size_t size = RowView(RowBytes(span), span.shape).Size();
+            const Span to = compacted.Reserve(size, span.shape);
+            std::memcpy(compacted.RowBytes(to), RowBytes(span), size);
+            moved.push_back(to);
         }
-        const char* from = old[span.chunk].bytes.get() + span.offset;
-        const std::size_t size = RowView(from, span.shape).Size();
-        span = Reserve(size, span.shape);
-        std::memcpy(RowBytes(span), from, size);
+    } catch (const std::bad_alloc&) {
+        return; // a compaction only saves memory: the next change tries again
     }
+    chunks_ = std::move(compacted.chunks_);
+    arenaBytes_ = compacted.arenaBytes_;
+    garbage_ = 0;
+    std::copy(moved.begin(), moved.end(), rows_.begin());
 }

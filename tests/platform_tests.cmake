@@ -22,3 +22,9 @@ hr_add_test(platform_million_rows_tests
     ${CMAKE_CURRENT_LIST_DIR}/platform_million_rows_test.cpp
   LIBS qt_test_main platform Qt6::Test
   LABELS million)
+
+# The grid with chunk memory of the test's own, which fails on demand.
+hr_add_test(platform_grid_short_memory_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/platform_grid_short_memory_test.cpp
+  LIBS plain_test_main platform)
