@@ -22,9 +22,7 @@ ChunkBytes MapChunk(std::size_t size)
     if (head > 0) {
         ::munmap(area, head);
     }
-    if (head < kHugePageBytes) {
-        ::munmap(reinterpret_cast<void*>(aligned + mapped), kHugePageBytes - head);
-    }
+    ::munmap(reinterpret_cast<void*>(aligned + mapped), kHugePageBytes - head);
     auto* bytes = reinterpret_cast<char*>(aligned);
 #ifdef MADV_HUGEPAGE
     // Only advice: without huge pages the chunk works the same.

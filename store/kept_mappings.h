@@ -16,8 +16,8 @@ struct FileIdentity {
 };
 
 // A read-only shared mapping of a whole file and some room past its end, through a descriptor
-// of its own: unmapped and closed when its last holder lets go. It is the file's own pages, so it shows every write to
-// the file at once, from any program.
+// of its own: unmapped and closed when its last holder lets go. It is the file's own pages, so
+// it shows every write to the file at once, from any program.
 class FileMapping {
 public:
     FileMapping(int fd, FileIdentity identity, const std::uint8_t* base, std::size_t length)

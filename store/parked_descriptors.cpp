@@ -7,11 +7,11 @@
 
 ParkedDescriptors& ParkedDescriptors::Shared()
 {
-    static ParkedDescriptors& parked = *[] {
-        static ParkedDescriptors shared;
-        // A child made by fork shares the open file descriptions of the parent's descriptors,
-        // and a lock belongs to the description: a descriptor the child took from the park
-        // would share its locks with the parent. So the child starts with an empty park.
+    static ParkedDescriptors shared;
+    // A child made by fork shares the open file descriptions of the parent's descriptors, and a
+    // lock belongs to the description: a descriptor the child took from the park would share
+    // its locks with the parent. So the child starts with an empty park.
+    static const bool forkHandled = [] {
         ::pthread_atfork([] { shared.mutex_.lock(); }, [] { shared.mutex_.unlock(); },
                          [] {
                              for (const Parked& one : shared.parked_) {
@@ -20,9 +20,10 @@ ParkedDescriptors& ParkedDescriptors::Shared()
                              shared.parked_.clear();
                              shared.mutex_.unlock();
                          });
-        return &shared;
+        return true;
     }();
-    return parked;
+    static_cast<void>(forkHandled);
+    return shared;
 }
 
 bool ParkedDescriptors::Holds(const std::string& path, int flags)

@@ -5,8 +5,9 @@
 #include "store/parked_descriptors.h"
 
 #include <cerrno>
-#include <optional>
 #include <fcntl.h>
+#include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -46,6 +47,14 @@ int FlagsOf(OpenMode mode)
     }
     return O_RDWR | O_CREAT | O_EXCL;
 }
+
+// Where a handle's descriptor goes when it is closed: back to the park, when it was opened on
+// a regular file by name in a mode that does not create.
+struct ParkingPlace {
+    std::string path;
+    int flags = 0;
+    FileIdentity identity;
+};
 
 class PosixFile final : public FileHandle {
 public:
@@ -165,6 +174,21 @@ private:
 
 bool Parks(OpenMode mode) { return mode == OpenMode::ReadWrite || mode == OpenMode::ReadOnly; }
 
+// The handle of `fd`, open on the file `info` describes; it reads through the file's kept
+// mapping at once when there is one.
+std::unique_ptr<FileHandle> HandleOf(int fd, const struct stat& info, int readsBeforeMapping,
+                                     std::optional<ParkingPlace> place)
+{
+    const PathType type = TypeOfMode(info.st_mode);
+    std::shared_ptr<const FileMapping> kept;
+    if (type == PathType::Regular && readsBeforeMapping != PosixFileSystem::kNeverMap) {
+        kept = KeptMappings::Shared().Find(FileIdentity{info.st_dev, info.st_ino});
+    }
+    return std::make_unique<PosixFile>(
+        fd, type, MappedReads(readsBeforeMapping, std::move(kept), static_cast<std::uint64_t>(info.st_size)),
+        std::move(place));
+}
+
 } // namespace
 
 std::unique_ptr<FileHandle> PosixFileSystem::Open(const std::string& path, OpenMode mode)
@@ -177,7 +201,7 @@ std::unique_ptr<FileHandle> PosixFileSystem::Open(const std::string& path, OpenM
             if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
                 const FileIdentity identity{info.st_dev, info.st_ino};
                 if (const int fd = park.Take(path, flags, identity); fd >= 0) {
-                    return HandleOf(fd, info, ParkingPlace{path, flags, identity});
+                    return HandleOf(fd, info, readsBeforeMapping_, ParkingPlace{path, flags, identity});
                 }
             }
         } else {
@@ -204,27 +228,14 @@ std::unique_ptr<FileHandle> PosixFileSystem::Open(const std::string& path, OpenM
         if (Parks(mode)) {
             place = ParkingPlace{path, flags, FileIdentity{info.st_dev, info.st_ino}};
         }
-        return HandleOf(fd, info, std::move(place));
+        return HandleOf(fd, info, readsBeforeMapping_, std::move(place));
     }
-    auto file = HandleOf(fd, info, std::nullopt);
+    auto file = HandleOf(fd, info, readsBeforeMapping_, std::nullopt);
     const int status = ::fcntl(fd, F_GETFL);
     if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
         ThrowSystem(errno, "fcntl");
     }
     return file;
-}
-
-std::unique_ptr<FileHandle> PosixFileSystem::HandleOf(int fd, const struct stat& info,
-                                                      std::optional<ParkingPlace> place) const
-{
-    const PathType type = TypeOfMode(info.st_mode);
-    std::shared_ptr<const FileMapping> kept;
-    if (type == PathType::Regular && readsBeforeMapping_ != kNeverMap) {
-        kept = KeptMappings::Shared().Find(FileIdentity{info.st_dev, info.st_ino});
-    }
-    return std::make_unique<PosixFile>(
-        fd, type, MappedReads(readsBeforeMapping_, std::move(kept), static_cast<std::uint64_t>(info.st_size)),
-        std::move(place));
 }
 
 PathType PosixFileSystem::TypeOf(const std::string& path)

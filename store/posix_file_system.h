@@ -1,20 +1,8 @@
 #pragma once
 
 #include "store/file_system.h"
-#include "store/kept_mappings.h"
 
 #include <limits>
-#include <optional>
-#include <string>
-#include <sys/stat.h>
-
-// Where a handle's descriptor goes when it is closed: back to the park, when it was opened on
-// a regular file by name in a mode that does not create.
-struct ParkingPlace {
-    std::string path;
-    int flags = 0;
-    FileIdentity identity;
-};
 
 // The file system of the operating system, through POSIX calls. Interrupted calls are
 // repeated; every other failure keeps the exact error number. A handle reads through a memory
@@ -42,7 +30,5 @@ public:
     void SyncDirectory(const std::string& path) override;
 
 private:
-    std::unique_ptr<FileHandle> HandleOf(int fd, const struct stat& info, std::optional<ParkingPlace> place) const;
-
     int readsBeforeMapping_;
 };
