@@ -6,6 +6,7 @@
 #include "platform/platform_error.h"
 #include "platform/program_exit.h"
 #include "views/show_chain_in_list.h"
+#include "store/set_making.h"
 #include "store/slots.h"
 
 #include <system_error>
@@ -50,6 +51,7 @@ void TForm1::N2Click()
     } catch (const IoError&) {
         // The district file cannot be opened: this is the signal to create the database.
     }
+    ClearInterruptedMaking(Files.DistrictFile.System(), names);
     for (const std::string* sibling : {&names.office, &names.street, &names.house}) {
         if (PathExists(Files.DistrictFile.System(), *sibling)) {
             throw PlatformError("Файл \"" + *sibling +

@@ -4,6 +4,10 @@
 #include "store/entry_commands.h"
 #include "views/show_chain_in_list.h"
 
+#include "platform/platform_error.h"
+#include "store/quoted_text.h"
+
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -14,15 +18,40 @@ void LoadForReplace(TForm1& form, Level level)
     if (!AllSelected(form, level)) {
         return;
     }
-    SetFieldTexts(form, level, SelectedEntryFields(form.Files, level, SelectionsDownTo(form, level)));
+    const std::vector<Selected> path = SelectionsDownTo(form, level);
+    SetFieldTexts(form, level, SelectedEntryFields(form.Files, level, path));
+    form.LoadedForReplace[IndexOf(level)] = path;
     form.ShowReplaceButton(ReplaceButtonOf(form, level), AddButtonOf(form, level), true);
+}
+
+bool SameEntry(const std::vector<Selected>& a, const std::vector<Selected>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const Selected& x, const Selected& y) { return x.name == y.name && x.index == y.index; });
+}
+
+// The values in the group are those of the entry "Замена" loaded: written over another entry
+// selected since, they would replace what the clerk never saw.
+void RequireLoadedEntry(TForm1& form, Level level, const std::vector<Selected>& selected)
+{
+    const auto& loaded = form.LoadedForReplace[IndexOf(level)];
+    if (!loaded || SameEntry(*loaded, selected)) {
+        return;
+    }
+    throw PlatformError("В группе загружена запись " + QuotedName(loaded->back().name) +
+                        ", а выбрана " + QuotedName(selected.back().name) +
+                        ". Ничего не заменено: выберите загруженную запись или загрузите выбранную командой "
+                        "«Замена».");
 }
 
 // Writes the controls' values into the entry selected now, moves it to its place by the new
 // key, refills the level's list and hides the replace button.
 void CommitReplace(TForm1& form, Level level)
 {
-    const Slot head = ReplaceEntry(form.Files, level, SelectionsDownTo(form, level), FieldTextsOf(form, level));
+    const std::vector<Selected> selected = SelectionsDownTo(form, level);
+    RequireLoadedEntry(form, level, selected);
+    const Slot head = ReplaceEntry(form.Files, level, selected, FieldTextsOf(form, level));
+    form.LoadedForReplace[IndexOf(level)].reset();
     ShowChainInList(FileOf(form.Files, level), head, ListOf(form, level), level);
     form.ShowReplaceButton(ReplaceButtonOf(form, level), AddButtonOf(form, level), false);
 }

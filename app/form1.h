@@ -2,12 +2,17 @@
 
 #include "platform/combo_box.h"
 #include "store/file_set.h"
+#include "store/selection.h"
 #include "platform/list_box.h"
 #include "platform/open_dialog.h"
 #include "platform/radio_group.h"
 #include "platform/string_grid.h"
 
 #include <QMainWindow>
+
+#include <array>
+#include <optional>
+#include <vector>
 
 class QAction;
 class QGroupBox;
@@ -167,6 +172,10 @@ public:
     void ComboBox4Enter();
     // Search houses.
     void Button5Click();
+
+    // The selections, down to the entry, that "Замена" loaded into each level's group; the
+    // replace button writes that entry only.
+    std::array<std::optional<std::vector<Selected>>, 4> LoadedForReplace;
 
     // Shows or hides a group's replace button. While shown it stands in front of the add button
     // that shares its place, so that it can be pressed; adding stays on the menu.

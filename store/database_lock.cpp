@@ -1,5 +1,8 @@
 #include "store/database_lock.h"
 
+#include "store/io_error.h"
+#include "store/journal_recovery.h"
+#include "store/quoted_text.h"
 #include "store/records.h"
 
 DatabaseBusyError::DatabaseBusyError(const std::string& districtPath)
@@ -8,15 +11,77 @@ DatabaseBusyError::DatabaseBusyError(const std::string& districtPath)
 {
 }
 
+namespace {
+
+void Take(RecordFile& district, const std::string& path, LockKind kind, std::chrono::milliseconds wait)
+{
+    district.Name(path);
+    if (kind == LockKind::Shared) {
+        district.OpenForReading(TBranchRecord::kSize);
+    } else {
+        district.Open(TBranchRecord::kSize);
+    }
+    if (!district.Lock(kind, wait)) {
+        throw DatabaseBusyError(path);
+    }
+}
+
+// Completes the journal's entries; the exclusive lock is held.
+JournalState Recover(FileSystem& system, const std::string& districtPath, JournalFile& journal,
+                     const JournalState& state)
+{
+    FileSet files(system);
+    files.AssignNames(DeriveFileNames(districtPath));
+    try {
+        RecoverJournal(files, journal, state);
+    } catch (const IoError& error) {
+        if (error.code() != IoError::AccessDenied) {
+            throw;
+        }
+        throw JournalError("Журнал " + QuotedText(journal.Path()) +
+                           " хранит изменения, которые ещё не дописаны в файлы базы " + QuotedText(districtPath) +
+                           ", а дописать их нельзя: файлы недоступны для записи (" + error.what() +
+                           "). База без них не показана; откройте её там, где запись разрешена.");
+    }
+    return journal.Look();
+}
+
+} // namespace
+
 DatabaseLock::DatabaseLock(FileSystem& system, const std::string& districtPath, LockKind kind,
                            std::chrono::milliseconds wait)
     : district_(system)
 {
-    district_.Name(districtPath);
-    district_.Open(TBranchRecord::kSize);
-    if (!district_.Lock(kind, wait)) {
-        throw DatabaseBusyError(districtPath);
+    Take(district_, districtPath, kind, wait);
+    JournalFile journal(system, JournalPathOf(districtPath));
+    journal_ = journal.Look();
+    if (!journal_.NeedsRecovery()) {
+        return;
     }
+    if (kind == LockKind::Exclusive) {
+        journal_ = Recover(system, districtPath, journal, journal_);
+        return;
+    }
+    // Entries left by a program that did not finish: they are written in place under the
+    // exclusive lock, then the shared one is taken again.
+    district_.Close();
+    {
+        RecordFile exclusive(system);
+        try {
+            Take(exclusive, districtPath, LockKind::Exclusive, wait);
+        } catch (const IoError& error) {
+            if (error.code() != IoError::AccessDenied) {
+                throw;
+            }
+            throw JournalError("Журнал " + QuotedText(journal.Path()) +
+                               " хранит изменения, которые ещё не дописаны в файлы базы " + QuotedText(districtPath) +
+                               ", а дописать их нельзя: файлы недоступны для записи. База без них не показана; "
+                               "откройте её там, где запись разрешена.");
+        }
+        const JournalState now = journal.Look();
+        journal_ = now.NeedsRecovery() ? Recover(system, districtPath, journal, now) : now;
+    }
+    Take(district_, districtPath, kind, wait);
 }
 
 std::unique_ptr<DatabaseLock> LockDatabase(const FileSet& files, LockKind kind)

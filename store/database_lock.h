@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/file_set.h"
+#include "store/journal_file.h"
 #include "store/record_file.h"
 
 #include <chrono>
@@ -21,18 +22,25 @@ inline constexpr std::chrono::milliseconds kDatabaseLockWait{3000};
 // writes: each command holds this lock for its whole run, exclusive when it writes, shared when
 // it only reads. It is an advisory lock of the open file description of a descriptor of the
 // district file that only the lock uses, so the command's own opening and closing of the
-// database's files never drops it. Released when destroyed.
+// database's files never drops it. Released when destroyed. Whatever an earlier program left
+// committed in the database's journal and not yet in place is completed first, so that no
+// command, reading or writing, sees the database without it.
 class DatabaseLock {
 public:
-    // Throws DatabaseBusyError when the lock cannot be had within `wait`, and the record
-    // files' errors when the district file cannot be opened.
+    // Throws DatabaseBusyError when the lock cannot be had within `wait`, the record files'
+    // errors when the district file cannot be opened, and JournalError when the journal is
+    // damaged or its entries cannot be written in place.
     DatabaseLock(FileSystem& system, const std::string& districtPath, LockKind kind,
                  std::chrono::milliseconds wait = kDatabaseLockWait);
     DatabaseLock(const DatabaseLock&) = delete;
     DatabaseLock& operator=(const DatabaseLock&) = delete;
 
+    // The journal as the lock found it, every entry in place.
+    const JournalState& Journal() const { return journal_; }
+
 private:
     RecordFile district_;
+    JournalState journal_;
 };
 
 // The lock of the database the set is named for, for a command of the window; none while the

@@ -1,7 +1,6 @@
 #include "store/delete.h"
 
 #include "store/chain.h"
-#include "store/file_sync.h"
 #include "store/io_error.h"
 #include "store/quoted_text.h"
 
@@ -145,14 +144,9 @@ void DeleteFromChain(FilesDownward levels, Slot& head, const Selected& selected,
         throw ReservedSlotLinked(file, entry.slot);
     }
     Unlink(file, head, entry, holder);
-    // The unlink reaches the disk before any release: pages written back in another order
-    // after a power cut could otherwise leave a live record on a free slot.
-    (entry.predecessor == NoLink ? holder.file : file).Sync();
     Release release;
     ReleaseDescendants(levels, entry.record, release);
     release.chains.Release(file, ShapeOf<Record>(), entry.slot);
-    // The released slots' images reach the disk before the headers that lead to them.
-    SyncFiles(levels);
     release.chains.StoreHeaders();
 }
 

@@ -14,14 +14,12 @@
 // Deletes the entry at the selected row of the chain from `head` (which must carry the selected
 // name, or SelectionMismatch is raised before anything is written). The entry is unlinked
 // first: its predecessor's Next is written, or, when it heads the chain, `head` takes its Next
-// and the holder is written at once; the unlink is synced. Then its descendants are released
-// depth-first and its own slot last, each file's header written after the released slots are
-// synced. A failure or a power cut part-way therefore only loses slots. A chain that meets a
-// slot twice, or a reserved slot, is a damaged file: DamagedFileError, raised before that slot
-// is released, so the free chains stay sound. Memory does not grow with a chain's length. On
-// success the files hold exactly what releasing first and unlinking last would leave, the
-// holder's record included; only the last header writes are left for the caller to sync. The
-// district chain's holder is the root record.
+// and the holder is written. Then its descendants are released depth-first and its own slot
+// last, each file's header written once at the end. A chain that meets a slot twice, or a
+// reserved slot, is a damaged file: DamagedFileError, raised before that slot is released, so
+// the free chains stay sound. The files hold exactly what releasing first and unlinking last
+// would leave, the holder's record included. The district chain's holder is the root record.
+// Run inside the command's transaction, all of it reaches the disk or none.
 void DeleteInChain(FileSet& files, Level level, Slot& head, const Selected& entry, const HeadHolder& holder);
 void DeleteDistrict(FileSet& files, Slot& head, const Selected& district);
 void DeleteOffice(RecordFile& officeFile, RecordFile& streetFile, RecordFile& houseFile, Slot& head,

@@ -14,8 +14,9 @@
 // every selected name against its record before it writes, and closes what it opened. The
 // value fields come in record order (a branch: Name, Info; a house: Number first). Each holds
 // the database's lock for its whole run (exclusive when it writes, shared when it reads; a
-// busy database raises DatabaseBusyError before anything is written), and a command that
-// writes returns with its writes on the disk.
+// busy database raises DatabaseBusyError before anything is written). A command that writes is
+// all or nothing: it returns once its change is committed to the journal with one flush and
+// written in place; a failure before that leaves the files as they were.
 
 // Closes the files of the levels from the districts' down to `level`, in that order.
 void CloseDownTo(FileSet& files, Level level);

@@ -1,5 +1,7 @@
 #include "store/file_set.h"
 
+#include "store/posix_file_system.h"
+
 #include <exception>
 #include <utility>
 
@@ -10,12 +12,31 @@ FileNames DeriveFileNames(const std::string& chosenPath)
     const std::string fileName = cut == std::string::npos ? chosenPath : chosenPath.substr(cut + 1);
     const auto dot = fileName.find('.');
     const std::string stem = dot == std::string::npos ? std::string() : fileName.substr(0, dot);
-    return FileNames{chosenPath, directory + stem + ".wec", directory + stem + ".ulc", directory + stem + ".kvr"};
+    return FileNames{chosenPath, directory + stem + ".wec", directory + stem + ".ulc", directory + stem + ".kvr",
+                     directory + stem + ".jnl"};
 }
+
+FileSet::FileSet()
+    : ownSystem_(std::make_unique<PosixFileSystem>()),
+      DistrictFile(*ownSystem_),
+      OfficeFile(*ownSystem_),
+      StreetFile(*ownSystem_),
+      HouseFile(*ownSystem_)
+{
+}
+
+FileSet::FileSet(FileSystem& system) : DistrictFile(system), OfficeFile(system), StreetFile(system), HouseFile(system)
+{
+}
+
+FileSet::~FileSet() = default;
 
 void FileSet::AssignNames(const FileNames& names)
 {
     std::exception_ptr failure;
+    const bool another = !DistrictFile.IsNamed() || DistrictFile.Path() != names.district;
+    journalPath_ = names.journal;
+    LastChange = {};
     const std::pair<RecordFile*, const std::string*> files[] = {
         {&DistrictFile, &names.district}, {&OfficeFile, &names.office},
         {&StreetFile, &names.street},     {&HouseFile, &names.house}};
@@ -27,6 +48,9 @@ void FileSet::AssignNames(const FileNames& names)
                 failure = std::current_exception();
             }
         }
+    }
+    if (another) {
+        DistrictFile.System().ReleaseCaches();
     }
     if (failure) {
         std::rethrow_exception(failure);

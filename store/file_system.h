@@ -58,9 +58,16 @@ public:
     virtual void Remove(const std::string& path) = 0;
     // Puts the directory's entries (files made, renamed, removed) on the disk.
     virtual void SyncDirectory(const std::string& path) = 0;
+    // What tells this run of the machine from the next: it changes when the machine restarts,
+    // and with it whatever was written and not put on the disk may be gone.
+    virtual std::string BootId() = 0;
+    // Lets go of whatever the file system keeps of files no longer open (descriptors, mappings),
+    // so that the files of a database closed or left for another are released at once.
+    virtual void ReleaseCaches() {}
 };
 
-// The operating system's files. Stateless: one instance serves the whole program.
+// The operating system's files, for the program's tools and whatever is not a database the
+// window has open; that database has a file system of its own (FileSet).
 FileSystem& RealFileSystem();
 
 // The folder that holds `path`: what precedes its last '/', "." when it has none.

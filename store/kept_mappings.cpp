@@ -43,10 +43,10 @@ FileMapping::~FileMapping()
     ::close(fd_);
 }
 
-KeptMappings& KeptMappings::Shared()
+void KeptMappings::Clear()
 {
-    static KeptMappings kept;
-    return kept;
+    const std::lock_guard lock(mutex_);
+    kept_.clear();
 }
 
 std::shared_ptr<const FileMapping> KeptMappings::Find(FileIdentity identity)

@@ -42,12 +42,11 @@ private:
 
 // The mappings of the last few files read through one, kept by the files' identity after their
 // handles close, so that the next command's handles of the same files read through them at
-// once instead of mapping and faulting the pages in again. Shared by every thread.
+// once instead of mapping and faulting the pages in again. Owned by the file system that reads
+// through them; safe to use from several threads.
 class KeptMappings {
 public:
     static constexpr std::size_t kMaxKept = 8;
-
-    static KeptMappings& Shared();
 
     // The kept mapping of that file, if any. Every lookup but one that finds its file, and every
     // mapping made, first drops the mappings of files whose last name is gone.
@@ -57,6 +56,8 @@ public:
     std::shared_ptr<const FileMapping> MapAndKeep(int fd);
 
     std::size_t Count();
+    // Lets go of every kept mapping; those a handle still reads through end with it.
+    void Clear();
     // How many mappings have been made since the program started.
     std::uint64_t MappingsMade();
 

@@ -56,8 +56,9 @@ void CopyOut(void* context)
 
 } // namespace
 
-MappedReads::MappedReads(int readsBeforeMapping, std::shared_ptr<const FileMapping> kept, std::uint64_t size)
-    : readsBeforeMapping_(readsBeforeMapping)
+MappedReads::MappedReads(int readsBeforeMapping, KeptMappings& keeper, std::shared_ptr<const FileMapping> kept,
+                         std::uint64_t size)
+    : readsBeforeMapping_(readsBeforeMapping), keeper_(&keeper)
 {
     Use(std::move(kept), size);
 }
@@ -122,7 +123,7 @@ void MappedReads::MapWhole(int fd)
         Use(std::move(mapping_), size);
         return;
     }
-    auto mapping = KeptMappings::Shared().MapAndKeep(fd);
+    auto mapping = keeper_->MapAndKeep(fd);
     if (mapping == nullptr) {
         // Not every file can be mapped, nor every size; the file itself still reads.
         unmappable_ = true;

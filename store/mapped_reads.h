@@ -20,8 +20,10 @@
 // last page read as zeros; either way the read is left to the file, which reports the end.
 class MappedReads {
 public:
-    // `kept`: the mapping kept of the file, if any, and `size` the file's size on opening.
-    MappedReads(int readsBeforeMapping, std::shared_ptr<const FileMapping> kept, std::uint64_t size);
+    // `kept`: the mapping kept of the file, if any, and `size` the file's size on opening;
+    // `keeper` keeps the mappings made.
+    MappedReads(int readsBeforeMapping, KeptMappings& keeper, std::shared_ptr<const FileMapping> kept,
+                std::uint64_t size);
 
     // Copies the bytes at `offset` of the file `fd` into `bytes`; false when they must be read
     // from the file instead.
@@ -37,6 +39,7 @@ private:
     void MapWhole(int fd);
 
     int readsBeforeMapping_;
+    KeptMappings* keeper_;
     int readsOutside_ = 0;
     bool unmappable_ = false;
     std::shared_ptr<const FileMapping> mapping_;

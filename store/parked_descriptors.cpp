@@ -1,43 +1,40 @@
 #include "store/parked_descriptors.h"
 
 #include <algorithm>
-#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-ParkedDescriptors& ParkedDescriptors::Shared()
+ParkedDescriptors::~ParkedDescriptors() { CloseAll(); }
+
+void ParkedDescriptors::CloseAll()
 {
-    static ParkedDescriptors shared;
-    // A child made by fork shares the open file descriptions of the parent's descriptors, and a
-    // lock belongs to the description: a descriptor the child took from the park would share
-    // its locks with the parent. So the child starts with an empty park.
-    static const bool forkHandled = [] {
-        ::pthread_atfork([] { shared.mutex_.lock(); }, [] { shared.mutex_.unlock(); },
-                         [] {
-                             for (const Parked& one : shared.parked_) {
-                                 ::close(one.fd);
-                             }
-                             shared.parked_.clear();
-                             shared.mutex_.unlock();
-                         });
-        return true;
-    }();
-    static_cast<void>(forkHandled);
-    return shared;
+    const std::lock_guard lock(mutex_);
+    for (const Parked& one : parked_) {
+        ::close(one.fd);
+    }
+    parked_.clear();
 }
 
 bool ParkedDescriptors::Holds(const std::string& path, int flags)
 {
     const std::lock_guard lock(mutex_);
-    return std::any_of(parked_.begin(), parked_.end(),
-                       [&](const Parked& one) { return one.flags == flags && one.path == path; });
+    const pid_t self = ::getpid();
+    return std::any_of(parked_.begin(), parked_.end(), [&](const Parked& one) {
+        return one.owner == self && one.flags == flags && one.path == path;
+    });
 }
 
 int ParkedDescriptors::Take(const std::string& path, int flags, FileIdentity identity)
 {
     const std::lock_guard lock(mutex_);
     int found = -1;
+    const pid_t self = ::getpid();
     std::erase_if(parked_, [&](const Parked& one) {
+        if (one.owner != self) {
+            // Parked before a fork: this process's copy of the descriptor goes.
+            ::close(one.fd);
+            return true;
+        }
         if (one.flags != flags || one.path != path) {
             return false;
         }
@@ -65,7 +62,7 @@ void ParkedDescriptors::Park(const std::string& path, int flags, FileIdentity id
         ::close(parked_.front().fd);
         parked_.erase(parked_.begin());
     }
-    parked_.push_back({path, flags, identity, fd});
+    parked_.push_back({path, flags, identity, fd, ::getpid()});
 }
 
 std::size_t ParkedDescriptors::Count()

@@ -6,18 +6,24 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // Descriptors of regular files the program has closed, kept open for the next opening of the
 // same name in the same mode, so that a command's few files cost one stat each instead of an
 // open, an fstat and a close. One is given again only while the name still leads to the file
 // it was opened on: a file replaced by rename or removed is opened afresh. A descriptor is
-// parked holding no lock and no mapping; nothing read through it is kept.
+// parked holding no lock and no mapping; nothing read through it is kept. A descriptor parked
+// by another process (this one's parent, before a fork) is never given: it shares the parent's
+// open file description, and with it the parent's locks.
 class ParkedDescriptors {
 public:
     static constexpr std::size_t kMaxParked = 16;
 
-    static ParkedDescriptors& Shared();
+    ParkedDescriptors() = default;
+    ~ParkedDescriptors();
+    ParkedDescriptors(const ParkedDescriptors&) = delete;
+    ParkedDescriptors& operator=(const ParkedDescriptors&) = delete;
 
     // Whether a descriptor of `path` in `flags` is parked, so that stating the path is worth it.
     bool Holds(const std::string& path, int flags);
@@ -30,6 +36,8 @@ public:
     // the disk. Called when a file not parked is opened, not on every opening, as every check
     // costs a system call.
     void CloseRemovedFiles();
+    // Closes every parked descriptor.
+    void CloseAll();
 
     std::size_t Count();
     // How many openings were served by a parked descriptor since the program started.
@@ -41,6 +49,7 @@ private:
         int flags = 0;
         FileIdentity identity;
         int fd = -1;
+        pid_t owner = 0;
     };
 
     void CloseRemovedFilesLocked();

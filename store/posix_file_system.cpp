@@ -58,8 +58,8 @@ struct ParkingPlace {
 
 class PosixFile final : public FileHandle {
 public:
-    PosixFile(int fd, PathType type, MappedReads mapped, std::optional<ParkingPlace> place)
-        : fd_(fd), type_(type), mapped_(std::move(mapped)), place_(std::move(place))
+    PosixFile(int fd, PathType type, MappedReads mapped, ParkedDescriptors& park, std::optional<ParkingPlace> place)
+        : fd_(fd), type_(type), mapped_(std::move(mapped)), park_(park), place_(std::move(place))
     {
     }
     ~PosixFile() override
@@ -137,7 +137,7 @@ public:
         const int fd = fd_;
         fd_ = -1;
         if (place_ && (!locked_ || Unlock(fd))) {
-            ParkedDescriptors::Shared().Park(place_->path, place_->flags, place_->identity, fd);
+            park_.Park(place_->path, place_->flags, place_->identity, fd);
             return;
         }
         // After an interrupted close the descriptor is gone on Linux; repeating it could close
@@ -168,6 +168,7 @@ private:
     int fd_;
     PathType type_;
     MappedReads mapped_;
+    ParkedDescriptors& park_;
     std::optional<ParkingPlace> place_;
     bool locked_ = false;
 };
@@ -176,17 +177,17 @@ bool Parks(OpenMode mode) { return mode == OpenMode::ReadWrite || mode == OpenMo
 
 // The handle of `fd`, open on the file `info` describes; it reads through the file's kept
 // mapping at once when there is one.
-std::unique_ptr<FileHandle> HandleOf(int fd, const struct stat& info, int readsBeforeMapping,
-                                     std::optional<ParkingPlace> place)
+std::unique_ptr<FileHandle> HandleOf(int fd, const struct stat& info, int readsBeforeMapping, KeptMappings& mappings,
+                                     ParkedDescriptors& park, std::optional<ParkingPlace> place)
 {
     const PathType type = TypeOfMode(info.st_mode);
     std::shared_ptr<const FileMapping> kept;
     if (type == PathType::Regular && readsBeforeMapping != PosixFileSystem::kNeverMap) {
-        kept = KeptMappings::Shared().Find(FileIdentity{info.st_dev, info.st_ino});
+        kept = mappings.Find(FileIdentity{info.st_dev, info.st_ino});
     }
     return std::make_unique<PosixFile>(
-        fd, type, MappedReads(readsBeforeMapping, std::move(kept), static_cast<std::uint64_t>(info.st_size)),
-        std::move(place));
+        fd, type, MappedReads(readsBeforeMapping, mappings, std::move(kept), static_cast<std::uint64_t>(info.st_size)),
+        park, std::move(place));
 }
 
 } // namespace
@@ -194,14 +195,14 @@ std::unique_ptr<FileHandle> HandleOf(int fd, const struct stat& info, int readsB
 std::unique_ptr<FileHandle> PosixFileSystem::Open(const std::string& path, OpenMode mode)
 {
     const int flags = FlagsOf(mode);
-    ParkedDescriptors& park = ParkedDescriptors::Shared();
+    ParkedDescriptors& park = park_;
     if (Parks(mode)) {
         if (park.Holds(path, flags)) {
             struct stat info {};
             if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
                 const FileIdentity identity{info.st_dev, info.st_ino};
                 if (const int fd = park.Take(path, flags, identity); fd >= 0) {
-                    return HandleOf(fd, info, readsBeforeMapping_, ParkingPlace{path, flags, identity});
+                    return HandleOf(fd, info, readsBeforeMapping_, mappings_, park_, ParkingPlace{path, flags, identity});
                 }
             }
         } else {
@@ -228,9 +229,9 @@ std::unique_ptr<FileHandle> PosixFileSystem::Open(const std::string& path, OpenM
         if (Parks(mode)) {
             place = ParkingPlace{path, flags, FileIdentity{info.st_dev, info.st_ino}};
         }
-        return HandleOf(fd, info, readsBeforeMapping_, std::move(place));
+        return HandleOf(fd, info, readsBeforeMapping_, mappings_, park_, std::move(place));
     }
-    auto file = HandleOf(fd, info, readsBeforeMapping_, std::nullopt);
+    auto file = HandleOf(fd, info, readsBeforeMapping_, mappings_, park_, std::nullopt);
     const int status = ::fcntl(fd, F_GETFL);
     if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
         ThrowSystem(errno, "fcntl");
@@ -269,6 +270,34 @@ void PosixFileSystem::SyncDirectory(const std::string& path)
     auto directory = Open(path, OpenMode::ReadOnly);
     static_cast<PosixFile&>(*directory).SyncEntries();
     directory->Close();
+}
+
+std::string PosixFileSystem::BootId()
+{
+    static const std::string id = [] {
+        std::string text;
+        const int fd = ::open("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            char bytes[64] = {};
+            const ssize_t got = ::read(fd, bytes, sizeof bytes);
+            ::close(fd);
+            if (got > 0) {
+                text.assign(bytes, static_cast<std::size_t>(got));
+            }
+        }
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
+            text.pop_back();
+        }
+        // Without one every run counts as a new boot: recovery then only does more work.
+        return text.empty() ? std::string("unknown-") + std::to_string(::getpid()) : text;
+    }();
+    return id;
+}
+
+void PosixFileSystem::ReleaseCaches()
+{
+    park_.CloseAll();
+    mappings_.Clear();
 }
 
 FileSystem& RealFileSystem()

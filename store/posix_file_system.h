@@ -1,6 +1,8 @@
 #pragma once
 
 #include "store/file_system.h"
+#include "store/kept_mappings.h"
+#include "store/parked_descriptors.h"
 
 #include <limits>
 
@@ -10,7 +12,8 @@
 // is kept from an earlier handle of the same file, otherwise once it has read
 // `readsBeforeMapping` times outside one (0: from its first read). A regular file opened
 // without creating it is closed into the park of descriptors, for the next opening of the same
-// name while it leads to the same file.
+// name while it leads to the same file. The parked descriptors and kept mappings belong to this
+// instance: gone with it, or with ReleaseCaches.
 class PosixFileSystem final : public FileSystem {
 public:
     // A mapping is made once and kept for the commands after, so even a click that reads a few
@@ -28,7 +31,17 @@ public:
     void Rename(const std::string& from, const std::string& to) override;
     void Remove(const std::string& path) override;
     void SyncDirectory(const std::string& path) override;
+    // The kernel's boot id, read once.
+    std::string BootId() override;
+    void ReleaseCaches() override;
+
+    // How many reads outside a mapping a handle opened from now on makes before it maps.
+    void SetReadsBeforeMapping(int reads) { readsBeforeMapping_ = reads; }
+    KeptMappings& Mappings() { return mappings_; }
+    ParkedDescriptors& Park() { return park_; }
 
 private:
     int readsBeforeMapping_;
+    KeptMappings mappings_;
+    ParkedDescriptors park_;
 };

@@ -2,6 +2,7 @@
 
 #include "store/io_error.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <system_error>
@@ -98,6 +99,8 @@ void RecordFile::OpenWith(OpenMode mode, int recordSize)
 
 void RecordFile::Open(int recordSize) { OpenWith(OpenMode::ReadWrite, recordSize); }
 
+void RecordFile::OpenForReading(int recordSize) { OpenWith(OpenMode::ReadOnly, recordSize); }
+
 void RecordFile::Create(int recordSize, Creation how)
 {
     OpenWith(how == Creation::NewOnly ? OpenMode::CreateNew : OpenMode::CreateOrTruncate, recordSize);
@@ -156,6 +159,14 @@ void RecordFile::WillReadPart(Slot slot, int offset, std::size_t length)
 
 void RecordFile::ReadExactly(std::uint64_t offset, std::span<std::uint8_t> bytes)
 {
+    if (pending_ != nullptr) {
+        // Every read lies within one record.
+        const auto size = static_cast<std::uint64_t>(recordSize_);
+        if (const auto* record = pending_->Find(static_cast<Slot>(offset / size))) {
+            std::copy_n(record->begin() + static_cast<std::ptrdiff_t>(offset % size), bytes.size(), bytes.begin());
+            return;
+        }
+    }
     std::size_t done = 0;
     while (done < bytes.size()) {
         std::size_t got = 0;
@@ -192,6 +203,11 @@ void RecordFile::Write(std::span<const std::uint8_t> record)
     const auto size = static_cast<std::size_t>(recordSize_);
     if (record.size() != size) {
         throw IoError(IoError::DiskFull, ENOSPC);
+    }
+    if (pending_ != nullptr) {
+        pending_->Put(position_, record);
+        ++position_;
+        return;
     }
     const auto offset = static_cast<std::uint64_t>(position_) * size;
     unsynced_ = true;
@@ -230,7 +246,8 @@ std::uint64_t RecordFile::ByteSize() const
 Slot RecordFile::Count() const
 {
     const std::uint64_t records = ByteSize() / static_cast<std::uint64_t>(recordSize_);
-    return records > INT32_MAX ? INT32_MAX : static_cast<Slot>(records);
+    const Slot count = records > INT32_MAX ? INT32_MAX : static_cast<Slot>(records);
+    return pending_ != nullptr ? std::max(count, pending_->End()) : count;
 }
 
 void RecordFile::Sync()

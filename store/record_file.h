@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/file_system.h"
+#include "store/pending_records.h"
 #include "store/slot.h"
 
 #include <cstdint>
@@ -39,6 +40,8 @@ public:
 
     // Opens the existing file for reading and writing, shared, positioned at slot 0.
     void Open(int recordSize);
+    // The same for reading only, as read-only media allow.
+    void OpenForReading(int recordSize);
     // Creates the file or cuts it to zero length, and leaves it open. NewOnly refuses any
     // existing name, a dangling link included.
     void Create(int recordSize, Creation how = Creation::CutExisting);
@@ -67,6 +70,11 @@ public:
     bool Lock(LockKind kind, std::chrono::milliseconds wait);
     void Close();
 
+    // While set, writes go to `pending` instead of the file and reads see them there: the
+    // command's transaction commits them later. Null puts writes through again.
+    void Defer(PendingRecords* pending) { pending_ = pending; }
+    int RecordSize() const { return recordSize_; }
+
 private:
     void OpenWith(OpenMode mode, int recordSize);
     void RequireOpen() const;
@@ -80,4 +88,5 @@ private:
     int recordSize_ = 0;
     Slot position_ = 0;
     bool unsynced_ = false;
+    PendingRecords* pending_ = nullptr;
 };

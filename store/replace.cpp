@@ -1,6 +1,6 @@
 #include "store/replace.h"
 
-#include "store/durable_insert.h"
+#include "store/chain_insert.h"
 #include "store/key_order.h"
 #include "store/slots.h"
 
@@ -52,7 +52,6 @@ void ReplaceInChain(RecordFile& file, Slot& head, const Selected& oldKey, const 
 
     entry.SetValueFields(image.ValueFields());
     if (StaysInPlace(file, previous == NoLink ? nullptr : &previousKey, entry)) {
-        // One write of one record: the chain is sound whether it reaches the disk or not.
         WriteRecordAt(file, current, entry);
         return;
     }
@@ -64,10 +63,7 @@ void ReplaceInChain(RecordFile& file, Slot& head, const Selected& oldKey, const 
         before.SetNext(entry.Next());
         WriteRecordAt(file, previous, before);
     }
-    // The unlink reaches the disk before the entry is written over: the entry under its new
-    // key, still linked at its old place, would leave the chain unsorted or looped.
-    (previous == NoLink ? holder.file : file).Sync();
-    InsertDurably(file, head, current, entry, holder);
+    InsertIntoChain(file, head, current, entry, holder);
 }
 
 template void ReplaceInChain<TBranchRecord>(RecordFile&, Slot&, const Selected&, const TBranchRecord&,

@@ -3,6 +3,7 @@
 #include "store/file_sync.h"
 #include "store/io_error.h"
 #include "store/record_bytes.h"
+#include "store/set_making.h"
 
 #include <algorithm>
 #include <system_error>
@@ -82,33 +83,6 @@ void CreateEmptyFileSet(FileSet& files, Creation how)
 
 void CreateNewFileSet(FileSet& files)
 {
-    FileSystem& system = files.DistrictFile.System();
-    const struct {
-        RecordFile& file;
-        RecordShape shape;
-        int reserved;
-    } levels[] = {{files.DistrictFile, kDistrictShape, kDistrictReservedRecords},
-                  {files.OfficeFile, kBranchShape, kOtherReservedRecords},
-                  {files.StreetFile, kBranchShape, kOtherReservedRecords},
-                  {files.HouseFile, kHouseShape, kOtherReservedRecords}};
-    std::vector<RecordFile*> missing;
-    try {
-        for (const auto& level : levels) {
-            if (system.TypeOf(level.file.Path()) == PathType::Missing) {
-                missing.push_back(&level.file);
-            }
-        }
-    } catch (const std::system_error& error) {
-        throw IoError::FromSystem(error.code().value());
-    }
-    try {
-        for (const auto& level : levels) {
-            const bool isNew = std::find(missing.begin(), missing.end(), &level.file) != missing.end();
-            CreateEmptyFile(level.file, level.shape, level.reserved, isNew ? Creation::NewOnly : Creation::CutExisting);
-        }
-        SyncFolderOf(files.DistrictFile);
-    } catch (...) {
-        RemoveFiles(missing);
-        throw;
-    }
+    MakeFileSet(files, DeriveFileNames(files.DistrictFile.Path()),
+                [](FileSet& made) { CreateEmptyFileSet(made, Creation::NewOnly); });
 }

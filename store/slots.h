@@ -50,8 +50,8 @@ void ReleaseSlot(RecordFile& file, RecordShape shape, Slot slot);
 // The four empty files of a new database, district first.
 void CreateEmptyFileSet(FileSet& files, Creation how = Creation::CutExisting);
 
-// "Создать": the four empty files, district first, with their folder's entries on the disk.
-// Only the district file may exist already (it is cut); the siblings must be new. When one
+// "Создать": the four empty files made as a whole set (a power cut leaves all or none), the
+// district file last, in place of one that exists already; the siblings must be new. When one
 // cannot be made, every file this call made is removed again, so no half-made set stays and
 // the command can be tried anew.
 void CreateNewFileSet(FileSet& files);

@@ -4,6 +4,9 @@
 #include "store/slots.h"
 
 #include <QAction>
+#include <QListWidgetItem>
+#include <QTabWidget>
+#include <QTest>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -280,22 +283,36 @@ INSTANTIATE_TEST_SUITE_P(DistrictsAndStreets, ReplacePlaceTest,
                                     std::get<1>(testParam.param).what;
                          });
 
-TEST_F(ReplaceTest, TheCommitReplacesTheEntrySelectedAtThatMoment)
+// The clerk loads one entry, clicks another in the shown window and presses the replace button:
+// the loaded values are not written over the entry they never belonged to. Picking the loaded
+// entry again lets the replace go through.
+TEST_F(ReplaceTest, TheCommitRefusesAnEntryOtherThanTheOneLoaded)
 {
     BuildTown();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->PageControl1->setCurrentWidget(form->TabSheet1);
+    const auto clickRow = [&](ListBox* list, int row) {
+        const QRect rect = list->visualItemRect(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    };
+    clickRow(form->ListBox1, 1);
     form->N21->trigger(); // Ленинский, 5
     form->Edit1->setText("Южный");
-    Click(form->ListBox1, 2); // Центральный, with no offices
+    clickRow(form->ListBox1, 2); // Центральный
+    const auto before = AllBytes();
 
-    form->BitBtn1->click();
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
 
-    ASSERT_EQ(LastMessage(), "");
-    EXPECT_EQ(Items(form->ListBox1), (std::vector<std::string>{"Заречный", "Ленинский", "Южный"}));
-    Click(form->ListBox1, 2);
-    EXPECT_EQ(GridRow(form->StringGrid1, 3), (std::vector<std::string>{"Южный", "5"}));
-    EXPECT_TRUE(Items(form->ListBox2).empty()) << "Центральный's own (empty) office chain";
-    Click(form->ListBox1, 1);
-    EXPECT_EQ(Items(form->ListBox2), (std::vector<std::string>{"Жэк-1", "Жэк-2"}));
+    EXPECT_EQ(LastMessage(), "В группе загружена запись \"Ленинский\", а выбрана \"Центральный\". Ничего не "
+                             "заменено: выберите загруженную запись или загрузите выбранную командой «Замена».");
+    EXPECT_EQ(AllBytes(), before);
+    EXPECT_TRUE(form->BitBtn1->isVisible()) << "the loaded values wait for their entry";
+
+    clickRow(form->ListBox1, 1);
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(Items(form->ListBox1), (std::vector<std::string>{"Заречный", "Центральный", "Южный"}));
+    EXPECT_FALSE(form->BitBtn1->isVisible());
 }
 
 TEST_F(ReplaceTest, ACommitWithoutASelectionFailsAndWritesNothing)

@@ -1,4 +1,3 @@
-#include "store/entry_commands.h"
 #include "store/io_error.h"
 #include "store/slots.h"
 #include "tests/fault_file_system.h"
@@ -8,10 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <functional>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -41,95 +38,6 @@ void Arm(FaultFileSystem& disk, Kind kind, long call)
     case Kind::ShortTransfer: disk.ShortTransferAt(call); return;
     case Kind::PowerCut: disk.PowerCutAfter(call); return;
     }
-}
-
-// The selections down to each level's first entry: А, Жэк 1, Лесная, 1.
-std::vector<Selected> PathTo(Level level)
-{
-    const std::vector<Selected> all = {{W("А"), 0}, {W("Жэк 1"), 0}, {W("Лесная"), 0}, {"1", 0}};
-    return {all.begin(), all.begin() + static_cast<std::ptrdiff_t>(IndexOf(level) + 1)};
-}
-
-std::vector<std::string> FieldsFor(Level level, const std::string& key)
-{
-    if (HasChildren(level)) {
-        return {key, "info"};
-    }
-    return {key, "kind", "1960", "40", "5"};
-}
-
-struct Command {
-    std::string label;
-    std::function<void(FileSet&)> run;
-};
-
-std::vector<Command> WindowCommands()
-{
-    std::vector<Command> commands;
-    for (const Level level : kLevels) {
-        const std::string name = InfoOf(level).singular;
-        commands.push_back({"add " + name, [level](FileSet& files) {
-                                const std::vector<Selected> path = PathTo(level);
-                                AddEntry(files, level, std::span(path).first(IndexOf(level)), FieldsFor(level, "2"));
-                            }});
-        commands.push_back({"replace " + name, [level](FileSet& files) {
-                                ReplaceEntry(files, level, PathTo(level), FieldsFor(level, W("Я")));
-                            }});
-        commands.push_back({"delete " + name, [level](FileSet& files) { DeleteEntry(files, level, PathTo(level)); }});
-    }
-    return commands;
-}
-
-// Every window command that writes, run through the store with each of its file calls failed
-// in turn, for each kind of failure: the failure is reported with the file layer's text, and
-// afterwards check finds at most lost slots, no cross-link, loop, unsorted chain or partial
-// record.
-TEST(CommandFileFaults, EveryCallOfEveryWindowCommandFailedInTurnLeavesSoundFiles)
-{
-    long runs = 0;
-    for (const Command& command : WindowCommands()) {
-        for (const Kind kind : {Kind::Error, Kind::DiskFull, Kind::ShortTransfer, Kind::PowerCut}) {
-            long calls = 0;
-            for (long call = 0; call == 0 || call <= calls; ++call) {
-                const TempDir dir;
-                FaultFileSystem disk;
-                FileSet files(disk);
-                MakeSmallTown(files, dir);
-                disk.Reset();
-                Arm(disk, kind, call);
-                std::string failure;
-                try {
-                    command.run(files);
-                } catch (const std::exception& error) {
-                    failure = error.what();
-                }
-                if (call == 0) {
-                    ASSERT_EQ(failure, "") << command.label;
-                    calls = disk.Calls();
-                    continue;
-                }
-                ++runs;
-                SCOPED_TRACE(command.label + ", " + NameOf(kind) + " at call " + std::to_string(call) + " " +
-                             disk.CallName(call));
-                // The last call closes the lock's own descriptor, after every write is synced;
-                // nothing is lost when that close fails.
-                const bool releasesLock = call == calls && disk.CallName(call).rfind("Close", 0) == 0;
-                if (kind == Kind::Error && !releasesLock) {
-                    EXPECT_NE(failure.find("I/O error 5"), std::string::npos) << "reported: \"" << failure << "\"";
-                }
-                if (kind == Kind::DiskFull && disk.CallName(call).rfind("WriteAt", 0) == 0) {
-                    EXPECT_NE(failure.find(IoError::TextFor(IoError::DiskFull)), std::string::npos) << failure;
-                }
-                disk.Reset();
-                const CheckReport report = CheckDatabase(files.DistrictFile.Path(), {}, disk);
-                EXPECT_TRUE(report.problems.empty()) << report.problems.front().file << ": slot "
-                                                     << report.problems.front().slot << ": "
-                                                     << report.problems.front().what;
-            }
-            EXPECT_GT(calls, 5) << command.label;
-        }
-    }
-    EXPECT_GT(runs, 1000);
 }
 
 // "Создать" with each of its file calls failed in turn: afterwards there is no half-made set:

@@ -173,9 +173,12 @@ std::vector<bool> FaultFileSystem::KeptChanges()
     return kept;
 }
 
+std::string FaultFileSystem::BootId() { return real_.BootId() + "+" + std::to_string(powerCuts_); }
+
 void FaultFileSystem::CutPower()
 {
     dark_ = true;
+    ++powerCuts_;
     std::map<int, std::string> pathOf;
     for (const auto& [path, identity] : identities_) {
         pathOf[identity] = path;
@@ -258,17 +261,24 @@ void FaultFileSystem::Rewrite(const std::string& path, const std::vector<std::ui
 void FaultFileSystem::RecordData(int file, FileHandle& handle, std::uint64_t offset, std::uint64_t length,
                                  std::uint64_t size, bool written)
 {
-    Undo undo(Undo::Data, file);
-    undo.written = written;
-    undo.sizeBefore = size;
-    undo.offset = offset;
-    if (offset < size) {
-        undo.bytes.resize(static_cast<std::size_t>(std::min(length, size - offset)));
-        for (std::size_t done = 0; done < undo.bytes.size();) {
-            done += handle.ReadAt(offset + done, std::span(undo.bytes).subspan(done));
+    constexpr std::uint64_t kSector = 512;
+    std::uint64_t at = offset;
+    const std::uint64_t end = offset + length;
+    do {
+        const std::uint64_t pieceEnd = written && tornSectors_ ? std::min(end, (at / kSector + 1) * kSector) : end;
+        Undo undo(Undo::Data, file);
+        undo.written = written;
+        undo.sizeBefore = size;
+        undo.offset = at;
+        if (at < size) {
+            undo.bytes.resize(static_cast<std::size_t>(std::min(pieceEnd, size) - at));
+            for (std::size_t done = 0; done < undo.bytes.size();) {
+                done += handle.ReadAt(at + done, std::span(undo.bytes).subspan(done));
+            }
         }
-    }
-    journal_.push_back(std::move(undo));
+        journal_.push_back(std::move(undo));
+        at = pieceEnd;
+    } while (at < end);
 }
 
 void FaultFileSystem::Synced(int file)

@@ -37,6 +37,9 @@ public:
     // those whose bit is set in `kept` hold their last bytes all the same, as pages written
     // back in any order would; the others hold what they held before.
     void PowerCutAfter(long call, std::uint32_t kept = 0);
+    // From now on a power cut treats every 512-byte sector of a write as a place of its own,
+    // as a disk that tears a write between sectors does.
+    void TearWritesIntoSectors() { tornSectors_ = true; }
     // How many places written since their file's last sync the last power cut found.
     int UnsyncedPlacesAtCut() const { return unsyncedPlacesAtCut_; }
     // A disk that fills up: after `writes` more writes every write fails with ENOSPC.
@@ -47,6 +50,8 @@ public:
     void Rename(const std::string& from, const std::string& to) override;
     void Remove(const std::string& path) override;
     void SyncDirectory(const std::string& path) override;
+    // The real boot id, changed by every power cut: after one the machine has restarted.
+    std::string BootId() override;
 
 private:
     friend class CallScope;
@@ -95,6 +100,8 @@ private:
     int unsyncedPlacesAtCut_ = 0;
     long writesBeforeFull_ = -1;
     bool dark_ = false;
+    int powerCuts_ = 0;
+    bool tornSectors_ = false;
     std::map<std::string, int> identities_;
     int nextIdentity_ = 0;
     std::vector<Undo> journal_;

@@ -177,8 +177,9 @@ TEST(RecordFileFault, AFileThatIsNotARegularFileIsRefusedUnread)
     }
 }
 
-// "Создать" failing at any call, by an error or by a power cut after it, leaves no half-made
-// set behind: the files it made are gone, so trying again works; a success survives a cut.
+// "Создать" failing at any call leaves no file it made; a power cut after any call leaves the
+// whole set or no district file (what else it left goes with the next try); either way trying
+// again works, and a success survives a cut.
 TEST(CreateNewFileSet, FailingAtAnyCallLeavesNoFileItMade)
 {
     const TempDir dir;
@@ -194,8 +195,11 @@ TEST(CreateNewFileSet, FailingAtAnyCallLeavesNoFileItMade)
     for (const bool powerCut : {false, true}) {
         for (long call = 1; call <= calls; ++call) {
             SCOPED_TRACE((powerCut ? "power cut after " : "failing ") + disk.CallName(call));
-            for (const std::string* name : {&names.district, &names.office, &names.street, &names.house}) {
-                ::unlink(name->c_str());
+            if (FileExists(names.district)) {
+                for (const std::string* name : {&names.district, &names.office, &names.street, &names.house,
+                                                &names.journal}) {
+                    ::unlink(name->c_str());
+                }
             }
             disk.Reset();
             if (powerCut) {
@@ -209,13 +213,18 @@ TEST(CreateNewFileSet, FailingAtAnyCallLeavesNoFileItMade)
             } catch (const IoError&) {
                 failed = true;
             }
-            const bool complete = FileExists(names.house) && ReadBytes(names.district) == district;
-            if (failed && !(powerCut && complete)) {
-                for (const std::string* name : {&names.district, &names.office, &names.street, &names.house}) {
+            const bool complete = FileExists(names.office) && FileExists(names.street) &&
+                                  FileExists(names.house) && FileExists(names.district) &&
+                                  ReadBytes(names.district) == district;
+            if (!failed) {
+                EXPECT_TRUE(complete) << "a success must survive the cut";
+            } else if (powerCut) {
+                EXPECT_TRUE(complete || !FileExists(names.district)) << "the whole set or none";
+            } else {
+                for (const std::string* name : {&names.district, &names.office, &names.street, &names.house,
+                                                &names.journal}) {
                     EXPECT_FALSE(FileExists(*name)) << *name;
                 }
-            } else {
-                EXPECT_TRUE(complete) << "a success must survive the cut";
             }
             disk.Reset();
             CreateNewFileSet(files);
@@ -242,7 +251,7 @@ TEST(CreateNewFileSet, AFullDiskAtTheFifthWriteRemovesTheFilesMade)
     }
 }
 
-TEST(CreateNewFileSet, AnExistingDistrictFileIsCutAndKept)
+TEST(CreateNewFileSet, AnExistingDistrictFileStaysAsItWasWhenTheMakingFails)
 {
     const TempDir dir;
     FaultFileSystem disk;
@@ -251,7 +260,7 @@ TEST(CreateNewFileSet, AnExistingDistrictFileIsCutAndKept)
     WriteBytes(dir.File("town.db"), Filled(9, 1000));
     disk.FillDiskAfterWrites(2);
     EXPECT_THROW(CreateNewFileSet(files), IoError);
-    EXPECT_EQ(ReadBytes(dir.File("town.db")).size(), 592u) << "it was there before, so it stays";
+    EXPECT_EQ(ReadBytes(dir.File("town.db")), Filled(9, 1000)) << "it is replaced only by a whole new set";
     EXPECT_FALSE(FileExists(dir.File("town.wec")));
 }
 

@@ -3,6 +3,8 @@
 // file of the same name put in its place as that other file.
 
 #include "store/kept_mappings.h"
+#include "store/level.h"
+#include "store/slots.h"
 #include "tests/mapped_file_fixture.h"
 #include "tests/store_fixture.h"
 
@@ -11,9 +13,23 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <filesystem>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
+
+// How many of this process's descriptors are open on `path`.
+int DescriptorsOn(const std::string& path)
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        count += !error && target == path ? 1 : 0;
+    }
+    return count;
+}
 
 // Walks a fresh house file once mapped, so that its mapping is kept.
 class KeptMappingTest : public ::testing::Test {
@@ -21,20 +37,21 @@ protected:
     void SetUp() override
     {
         WriteBytes(path, HouseFile());
-        ASSERT_TRUE(WalkHouses(path, kMapAtOnce, [](Slot) {}).mapped);
-        made = KeptMappings::Shared().MappingsMade();
+        ASSERT_TRUE(WalkHouses(system, path, [](Slot) {}).mapped);
+        made = system.Mappings().MappingsMade();
     }
 
-    std::uint64_t MadeSince() const { return KeptMappings::Shared().MappingsMade() - made; }
+    std::uint64_t MadeSince() { return system.Mappings().MappingsMade() - made; }
 
     const TempDir dir;
+    PosixFileSystem system{kMapAtOnce};
     const std::string path = dir.File("houses");
     std::uint64_t made = 0;
 };
 
 TEST_F(KeptMappingTest, TheNextHandleReadsThroughItAtOnce)
 {
-    PosixFileSystem system(1000); // maps on its own only after many reads
+    system.SetReadsBeforeMapping(1000); // maps on its own only after many reads
     auto file = system.Open(path, OpenMode::ReadOnly);
     EXPECT_EQ(ReadFully(*file, 0, HouseFile().size()), HouseFile());
     EXPECT_EQ(MadeSince(), 0U);
@@ -46,7 +63,6 @@ TEST_F(KeptMappingTest, TheNextHandleReadsThroughItAtOnce)
 // description: a kept mapping must not keep the lock of the handle that made it.
 TEST_F(KeptMappingTest, KeepsNoLockOfTheHandleThatMadeIt)
 {
-    PosixFileSystem system(kMapAtOnce);
     auto locked = system.Open(dir.File("locked"), OpenMode::CreateNew);
     ASSERT_EQ(locked->WriteAt(0, HouseFile()), HouseFile().size());
     ASSERT_TRUE(locked->Lock(LockKind::Exclusive, std::chrono::milliseconds(0)));
@@ -145,13 +161,14 @@ TEST(KeptMappings, TheNextWalkSeesTheFileAsItIsNow)
         const TempDir dir;
         const std::string path = dir.File("houses");
         WriteBytes(path, HouseFile());
-        ASSERT_TRUE(WalkHouses(path, kMapAtOnce, [](Slot) {}).mapped);
-        const std::uint64_t made = KeptMappings::Shared().MappingsMade();
+        PosixFileSystem system(kMapAtOnce);
+        ASSERT_TRUE(WalkHouses(system, path, [](Slot) {}).mapped);
+        const std::uint64_t made = system.Mappings().MappingsMade();
         change.make(dir, path);
-        const WalkOutcome outcome = WalkHouses(path, kMapAtOnce, [](Slot) {});
+        const WalkOutcome outcome = WalkHouses(system, path, [](Slot) {});
         EXPECT_EQ(outcome.numbers, change.numbers) << change.what;
         EXPECT_EQ(outcome.error, change.error) << change.what;
-        EXPECT_EQ(KeptMappings::Shared().MappingsMade() - made, change.mappingsMade) << change.what;
+        EXPECT_EQ(system.Mappings().MappingsMade() - made, change.mappingsMade) << change.what;
     }
 }
 
@@ -171,15 +188,16 @@ TEST(KeptMappings, AFileWhoseNameIsGoneIsUnmappedAtTheNextUse)
         const TempDir dir;
         const std::string path = dir.File("houses");
         WriteBytes(path, HouseFile());
-        ASSERT_TRUE(WalkHouses(path, kMapAtOnce, [](Slot) {}).mapped);
-        const std::size_t kept = KeptMappings::Shared().Count();
+        PosixFileSystem system(kMapAtOnce);
+        ASSERT_TRUE(WalkHouses(system, path, [](Slot) {}).mapped);
+        const std::size_t kept = system.Mappings().Count();
         ASSERT_GE(MappedBytesOf(path), HouseFile().size()) << what;
         going(dir, path);
         EXPECT_GE(MappedBytesOf(path + " (deleted)"), HouseFile().size()) << what << ": still held until used";
         WriteBytes(dir.File("other"), HouseFile());
-        RealFileSystem().Open(dir.File("other"), OpenMode::ReadOnly)->Close();
+        system.Open(dir.File("other"), OpenMode::ReadOnly)->Close();
         EXPECT_EQ(MappedBytesOf(path + " (deleted)"), 0U) << what << ": dropped on opening a file not kept";
-        EXPECT_EQ(KeptMappings::Shared().Count(), kept - 1) << what;
+        EXPECT_EQ(system.Mappings().Count(), kept - 1) << what;
     }
 }
 
@@ -187,7 +205,8 @@ TEST(KeptMappings, KeepsTheLastFewFilesUsed)
 {
     const TempDir dir;
     const auto name = [&dir](std::size_t file) { return dir.File("houses" + std::to_string(file)); };
-    const auto walk = [&name](std::size_t file) { return WalkHouses(name(file), kMapAtOnce, [](Slot) {}); };
+    PosixFileSystem system(kMapAtOnce);
+    const auto walk = [&](std::size_t file) { return WalkHouses(system, name(file), [](Slot) {}); };
     const std::size_t files = KeptMappings::kMaxKept + 2;
     for (std::size_t file = 0; file < files; ++file) {
         WriteBytes(name(file), HouseFile());
@@ -196,15 +215,41 @@ TEST(KeptMappings, KeepsTheLastFewFilesUsed)
             walk(1); // used again, so the oldest is now file 2
         }
     }
-    EXPECT_EQ(KeptMappings::Shared().Count(), KeptMappings::kMaxKept);
+    EXPECT_EQ(system.Mappings().Count(), KeptMappings::kMaxKept);
     for (std::size_t file = 0; file < files; ++file) {
         EXPECT_EQ(MappedBytesOf(name(file)) > 0, file != 0 && file != 2) << file;
     }
-    const std::uint64_t made = KeptMappings::Shared().MappingsMade();
+    const std::uint64_t made = system.Mappings().MappingsMade();
     walk(files - 1);
-    EXPECT_EQ(KeptMappings::Shared().MappingsMade(), made) << "a kept file";
+    EXPECT_EQ(system.Mappings().MappingsMade(), made) << "a kept file";
     walk(0);
-    EXPECT_EQ(KeptMappings::Shared().MappingsMade(), made + 1) << "a file pushed out";
+    EXPECT_EQ(system.Mappings().MappingsMade(), made + 1) << "a file pushed out";
+}
+
+// The window's database has a file system of its own: opening another database lets go of
+// the old one's descriptors and mappings at once, so that removing its files frees their space.
+TEST(KeptMappings, NamingAnotherDatabaseLetsGoOfTheOldFiles)
+{
+    const TempDir dir;
+    {
+        FileSet maker;
+        MakeSmallTown(maker, dir);
+    }
+    FileSet files;
+    files.AssignNames(DeriveFileNames(dir.File("town.db")));
+    for (const Level level : kLevels) {
+        RecordFile& file = FileOf(files, level);
+        file.Open(InfoOf(level).shape.size);
+        std::vector<std::uint8_t> header(static_cast<std::size_t>(InfoOf(level).shape.size));
+        file.Read(header);
+        file.Close();
+    }
+    ASSERT_GT(MappedBytesOf(dir.File("town.db")), 0U);
+    files.AssignNames(DeriveFileNames(dir.File("other.db")));
+    for (const char* name : {"town.db", "town.wec", "town.ulc", "town.kvr"}) {
+        EXPECT_EQ(MappedBytesOf(dir.File(name)), 0U) << name;
+        EXPECT_EQ(DescriptorsOn(dir.File(name)), 0) << name;
+    }
 }
 
 } // namespace

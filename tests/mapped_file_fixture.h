@@ -47,12 +47,11 @@ struct WalkOutcome {
 // Which reads a walk makes: every record whole, or first only the key and the links of each.
 enum class WalkReads { Whole, KeysFirst };
 
-// Walks the chain from slot 1; `during(slot)` runs after each house is met.
+// Walks the chain from slot 1 through `system`; `during(slot)` runs after each house is met.
 template <class During>
-WalkOutcome WalkHouses(const std::string& path, int readsBeforeMapping, During&& during,
+WalkOutcome WalkHouses(PosixFileSystem& system, const std::string& path, During&& during,
                        WalkReads reads = WalkReads::Whole)
 {
-    PosixFileSystem system(readsBeforeMapping);
     RecordFile file(system);
     file.Name(path);
     file.Open(THouseRecord::kSize);
@@ -74,4 +73,13 @@ WalkOutcome WalkHouses(const std::string& path, int readsBeforeMapping, During&&
     }
     file.Close();
     return outcome;
+}
+
+// The same through a file system of its own that maps after `readsBeforeMapping` reads.
+template <class During>
+WalkOutcome WalkHouses(const std::string& path, int readsBeforeMapping, During&& during,
+                       WalkReads reads = WalkReads::Whole)
+{
+    PosixFileSystem system(readsBeforeMapping);
+    return WalkHouses(system, path, std::forward<During>(during), reads);
 }

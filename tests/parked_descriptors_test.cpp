@@ -51,10 +51,10 @@ TEST(ParkedDescriptors, TheNextOpeningOfTheSameFileTakesTheClosedDescriptor)
     PosixFileSystem system;
     EXPECT_EQ(ReadOpened(system, path, OpenMode::ReadWrite), Record(1));
     EXPECT_EQ(DescriptorsOn(path), 2) << "the parked one and the kept mapping's";
-    const std::uint64_t reused = ParkedDescriptors::Shared().Reused();
+    const std::uint64_t reused = system.Park().Reused();
     WriteFile(path, 2);
     EXPECT_EQ(ReadOpened(system, path, OpenMode::ReadWrite), Record(2)) << "written in place meanwhile";
-    EXPECT_EQ(ParkedDescriptors::Shared().Reused(), reused + 1);
+    EXPECT_EQ(system.Park().Reused(), reused + 1);
     EXPECT_EQ(DescriptorsOn(path), 2);
 }
 
@@ -91,7 +91,7 @@ TEST(ParkedDescriptors, ANameLeadingElsewhereOpensWhatItLeadsToNow)
         PosixFileSystem system(kNeverMap);
         ReadOpened(system, path, OpenMode::ReadWrite);
         ASSERT_EQ(DescriptorsOn(path), 1) << change.what;
-        const std::uint64_t reused = ParkedDescriptors::Shared().Reused();
+        const std::uint64_t reused = system.Park().Reused();
         change.make(dir, path);
         try {
             EXPECT_EQ(ReadOpened(system, path, OpenMode::ReadWrite), Record(change.fill)) << change.what;
@@ -99,7 +99,7 @@ TEST(ParkedDescriptors, ANameLeadingElsewhereOpensWhatItLeadsToNow)
         } catch (const std::system_error& error) {
             EXPECT_EQ(error.code().value(), change.errorNumber) << change.what;
         }
-        EXPECT_EQ(ParkedDescriptors::Shared().Reused(), reused) << change.what;
+        EXPECT_EQ(system.Park().Reused(), reused) << change.what;
         WriteFile(dir.File("other"), 3);
         ReadOpened(system, dir.File("other"), OpenMode::ReadOnly);
         EXPECT_EQ(DescriptorsOn(path), change.errorNumber == 0 ? 1 : 0)
@@ -133,11 +133,11 @@ TEST(ParkedDescriptors, ALockEndsWithItsHandleThoughTheDescriptorIsParked)
         auto locked = system.Open(path, OpenMode::ReadWrite);
         ASSERT_TRUE(locked->Lock(kind, std::chrono::milliseconds(0)));
         locked->Close();
-        ASSERT_GE(ParkedDescriptors::Shared().Count(), 1U);
+        ASSERT_GE(system.Park().Count(), 1U);
         const pid_t child = Spawn([&] {
-            const std::uint64_t reused = ParkedDescriptors::Shared().Reused();
+            const std::uint64_t reused = system.Park().Reused();
             auto other = system.Open(path, OpenMode::ReadWrite);
-            if (ParkedDescriptors::Shared().Reused() != reused ||
+            if (system.Park().Reused() != reused ||
                 !other->Lock(LockKind::Exclusive, std::chrono::milliseconds(0))) {
                 throw std::runtime_error("a parent's description");
             }
@@ -160,7 +160,7 @@ TEST(ParkedDescriptors, KeepsTheLastFewClosed)
         WriteFile(path, 1);
         ReadOpened(system, path, OpenMode::ReadOnly);
     }
-    EXPECT_EQ(ParkedDescriptors::Shared().Count(), ParkedDescriptors::kMaxParked);
+    EXPECT_EQ(system.Park().Count(), ParkedDescriptors::kMaxParked);
     EXPECT_EQ(DescriptorsOn(dir.File("f0")), 0);
     EXPECT_EQ(DescriptorsOn(dir.File("f" + std::to_string(files - 1))), 1);
 }

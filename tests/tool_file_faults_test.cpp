@@ -1,3 +1,4 @@
+#include "store/database_lock.h"
 #include "store/entry_commands.h"
 #include "tests/fault_file_system.h"
 #include "tests/store_fixture.h"
@@ -111,6 +112,8 @@ TEST(ToolFileFaults, EveryCallOfEveryWritingCommandFailedInTurnLeavesSoundFiles)
                     EXPECT_EQ(outcome.err.rfind(std::string("housing-tool ") + command.label + ": ", 0), 0u);
                 }
                 disk.Reset();
+                // As the next program to open it: what the journal holds is completed first.
+                { const DatabaseLock settle(disk, dir.File("town.db"), LockKind::Exclusive); }
                 EXPECT_TRUE(CheckDatabase(dir.File("town.db"), {}, disk).problems.empty());
                 if (FileExists(dir.File("new.db"))) {
                     const CheckReport made = CheckDatabase(dir.File("new.db"), {}, disk);

@@ -136,8 +136,9 @@ TEST(ToolGenerate, AFailedWriteRemovesTheNewFiles)
     TempDir dir;
     FaultFileSystem disk;
     disk.FillDiskAfterWrites(3);
-    EXPECT_THROW(GenerateTown(dir.File("town.db"), 100, 1, {}, disk), IoError);
-    for (const char* name : {"town.db", "town.wec", "town.ulc", "town.kvr"}) {
+    EXPECT_THROW(GenerateTown(dir.File("town.db"), 100, 1, {}, disk), ToolError);
+    for (const char* name : {"town.db", "town.wec", "town.ulc", "town.kvr", "town.jnl", ".town.db.making",
+                             ".town.kvr.making"}) {
         EXPECT_FALSE(FileExists(dir.File(name))) << name;
     }
 }

@@ -1,3 +1,4 @@
+#include "store/database_lock.h"
 #include "store/entry_commands.h"
 #include "tests/fault_file_system.h"
 #include "tests/store_fixture.h"
@@ -48,7 +49,9 @@ TEST(ToolReclaim, PowerCutWithUnsyncedWritesLandingInAnyOrderLeavesSoundFiles)
             SCOPED_TRACE("power cut after call " + std::to_string(call) + " " + disk.CallName(call) +
                          ", kept places " + std::to_string(kept));
             disk.Reset();
+            { const DatabaseLock settle(disk, dir.File("town.db"), LockKind::Exclusive); }
             const CheckReport after = CheckDatabase(dir.File("town.db"), {}, disk);
+            EXPECT_TRUE(after.Lost() == 0 || after.Lost() == 3) << "all slots reclaimed or none: " << after.Lost();
             ASSERT_TRUE(after.problems.empty()) << after.problems.front().file << ": slot "
                                                 << after.problems.front().slot << ": "
                                                 << after.problems.front().what;

@@ -3,6 +3,7 @@
 #include "store/file_sync.h"
 #include "store/io_error.h"
 #include "store/level.h"
+#include "store/set_making.h"
 #include "store/slots.h"
 #include "tools/tool_error.h"
 
@@ -87,6 +88,7 @@ void NameNewDatabase(const std::string& path, FileSet& files)
 {
     const FileNames names = DeriveFileNames(path);
     RefuseOwnSibling(names);
+    ClearInterruptedMaking(files.DistrictFile.System(), names);
     for (const std::string& name : PathsOf(names)) {
         // A dangling link looks missing here; creating the file then refuses it.
         if (TypeOf(files.DistrictFile.System(), name) != PathType::Missing) {
@@ -106,7 +108,3 @@ void CreateNewDatabase(FileSet& files)
     }
 }
 
-void RemoveNewDatabase(FileSet& files)
-{
-    RemoveFiles({&files.DistrictFile, &files.OfficeFile, &files.StreetFile, &files.HouseFile});
-}

@@ -21,13 +21,10 @@ std::unique_ptr<DatabaseLock> LockDatabase(const std::string& path, LockKind kin
 // root), or the chosen file is its own sibling (a chosen "town.wec").
 void OpenDatabase(const std::string& path, FileSet& files);
 
-// A database still to be made: names the four files of `path` and creates none. Throws
-// ToolError when any of the four exists already or the chosen file is its own sibling.
+// A database still to be made: names the four files of `path` and creates none. What an
+// interrupted making of the same set left is cleared first. Throws ToolError when any of the
+// four exists already or the chosen file is its own sibling.
 void NameNewDatabase(const std::string& path, FileSet& files);
-
-// Closes and removes the four files of a new database whose making failed part-way, ignoring
-// every failure: the failure that stopped the making is the one to report.
-void RemoveNewDatabase(FileSet& files);
 
 // Creates the four empty files of a new database named by NameNewDatabase, district first.
 // A failure names the file and the system's reason.

@@ -1,5 +1,7 @@
 #include "tools/generate.h"
 
+#include "store/set_making.h"
+
 #include "tools/block_writer.h"
 #include "store/chain.h"
 #include "store/file_sync.h"
@@ -193,7 +195,6 @@ LevelCounts WriteTown(FileSet& files, long houses, unsigned seed, const Generate
     root.SetNext(districtCount > 0 ? kDistrictReservedRecords : NoLink);
     WriteRecordAt(files.DistrictFile, kRootSlot, root);
     files.DistrictFile.Close();
-    SyncFileSet(files);
     return {districtCount, static_cast<long>(plan.streetsPerOffice.size()), static_cast<long>(plan.housesPerStreet.size()),
             houses};
 }
@@ -208,10 +209,9 @@ LevelCounts GenerateTown(const std::string& path, long houses, unsigned seed, co
     }
     FileSet files(system);
     NameNewDatabase(path, files);
-    try {
-        return WriteTown(files, houses, seed, progress);
-    } catch (...) {
-        RemoveNewDatabase(files);
-        throw;
-    }
+    LevelCounts counts{};
+    WithFileNamed(files.DistrictFile, "write", [&] {
+        MakeFileSet(files, DeriveFileNames(path), [&](FileSet& made) { counts = WriteTown(made, houses, seed, progress); });
+    });
+    return counts;
 }

@@ -1,6 +1,7 @@
 #include "tools/import.h"
 
-#include "store/file_sync.h"
+#include "store/set_making.h"
+
 #include "store/quoted_text.h"
 #include "tools/database_files.h"
 #include "tools/huge_pages.h"
@@ -75,12 +76,9 @@ LevelCounts ImportTown(const std::string& inputPath, const std::string& database
     FileSet files(system);
     NameNewDatabase(databasePath, files);
     const TownTable town = ReadTown(inputPath, system);
-    try {
-        const LevelCounts counts = WriteTown(town, files, progress);
-        WithFileNamed(files.DistrictFile, "write", [&] { SyncFileSet(files); });
-        return counts;
-    } catch (...) {
-        RemoveNewDatabase(files);
-        throw;
-    }
+    LevelCounts counts{};
+    WithFileNamed(files.DistrictFile, "create", [&] {
+        MakeFileSet(files, DeriveFileNames(databasePath), [&](FileSet& made) { counts = WriteTown(town, made, progress); });
+    });
+    return counts;
 }

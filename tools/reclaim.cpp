@@ -1,7 +1,7 @@
 #include "tools/reclaim.h"
 
 #include "store/file_set.h"
-#include "store/file_sync.h"
+#include "store/database_change.h"
 #include "store/level.h"
 #include "store/quoted_text.h"
 #include "store/slots.h"
@@ -43,24 +43,27 @@ ReclaimOutcome ReclaimLostSlots(const std::string& path, const ProgressReport& p
     OpenDatabase(path, files);
     const long total = outcome.check.Lost();
     long released = 0;
-    for (const Level level : kLevels) {
-        const std::vector<Slot>& lost = outcome.check.levels[IndexOf(level)].lost;
-        if (lost.empty()) {
-            continue;
-        }
-        RecordFile& file = FileOf(files, level);
-        SlotRelease release(file, InfoOf(level).shape);
-        for (const Slot slot : lost) {
-            release.Release(slot);
-            if (progress) {
-                progress(++released, total);
+    // The command's lock is held by its caller; the release is one change of the journal.
+    ChangeDatabase(
+        files,
+        [&] {
+            for (const Level level : kLevels) {
+                const std::vector<Slot>& lost = outcome.check.levels[IndexOf(level)].lost;
+                if (lost.empty()) {
+                    continue;
+                }
+                SlotRelease release(FileOf(files, level), InfoOf(level).shape);
+                for (const Slot slot : lost) {
+                    release.Release(slot);
+                    if (progress) {
+                        progress(++released, total);
+                    }
+                }
+                release.StoreHeader();
             }
-        }
-        // The released slots on the disk before the header that leads the free chain to them.
-        file.Sync();
-        release.StoreHeader();
-    }
-    SyncFiles(files);
+        },
+        Locking::HeldByCaller);
+    CheckpointDatabase(files, Locking::HeldByCaller);
     outcome.done = true;
     return outcome;
 }

@@ -1,0 +1,101 @@
+#include "store/database_change.h"
+
+#include "store/journal_recovery.h"
+
+#include <algorithm>
+
+namespace {
+
+std::unique_ptr<DatabaseLock> ExclusiveLock(FileSet& files, Locking locking)
+{
+    return locking == Locking::Take ? LockDatabase(files, LockKind::Exclusive) : nullptr;
+}
+
+// The journal's state once whatever it holds is in place: as the lock found it, or looked at
+// afresh inside a lock the caller holds.
+JournalState Settled(FileSet& files, JournalFile& journal, const DatabaseLock* lock)
+{
+    if (lock != nullptr) {
+        return lock->Journal();
+    }
+    JournalState state = journal.Look();
+    if (state.NeedsRecovery()) {
+        RecoverJournal(files, journal, state);
+        state = journal.Look();
+    }
+    return state;
+}
+
+// Appends `entry` as the journal's next, flushes it, has `writeInPlace` write it into the
+// files and notes that; empties a journal grown past its size.
+template <class WriteInPlace>
+void Record(FileSet& files, JournalFile& journal, const JournalState& state, const JournalEntry& entry,
+            WriteInPlace&& writeInPlace)
+{
+    journal.EnsureExists(state);
+    const std::uint64_t at = std::max<std::uint64_t>(state.size, kJournalHeaderSize);
+    journal.Append(entry, at);
+    const std::uint64_t end = at + entry.EncodedSize();
+    writeInPlace();
+    journal.MarkApplied(entry.sequence, end);
+    if (end > kCheckpointJournalSize) {
+        EmptyJournal(files, journal, entry.sequence);
+    }
+}
+
+} // namespace
+
+DatabaseChange::DatabaseChange(FileSet& files, Locking locking)
+    : files_(files),
+      lock_(ExclusiveLock(files, locking)),
+      journal_(files.DistrictFile.System(), files.JournalPath()),
+      state_(Settled(files, journal_, lock_.get())),
+      transaction_(files)
+{
+}
+
+JournalEntry DatabaseChange::Commit()
+{
+    const std::uint64_t sequence = state_.Sequence() + 1;
+    JournalEntry entry = transaction_.Describe(sequence);
+    if (entry.files.empty()) {
+        entry.sequence = state_.Sequence();
+        return entry;
+    }
+    Record(files_, journal_, state_, entry, [&] { transaction_.WriteInPlace(); });
+    return entry;
+}
+
+bool ApplyAsChange(FileSet& files, const JournalEntry& entry, std::uint64_t expectedSequence)
+{
+    const auto lock = LockDatabase(files, LockKind::Exclusive);
+    JournalFile journal(files.DistrictFile.System(), files.JournalPath());
+    const JournalState state = Settled(files, journal, lock.get());
+    if (state.Sequence() != expectedSequence) {
+        return false;
+    }
+    JournalEntry change = entry;
+    change.sequence = state.Sequence() + 1;
+    Record(files, journal, state, change, [&] { ApplyEntry(files, change); });
+    files.LastChange = change;
+    return true;
+}
+
+bool CheckpointDatabase(FileSet& files, Locking locking)
+{
+    std::unique_ptr<DatabaseLock> lock;
+    if (locking == Locking::Take) {
+        try {
+            lock = std::make_unique<DatabaseLock>(files.DistrictFile.System(), files.DistrictFile.Path(),
+                                                  LockKind::Exclusive, std::chrono::milliseconds(0));
+        } catch (const DatabaseBusyError&) {
+            return false;
+        }
+    }
+    JournalFile journal(files.DistrictFile.System(), files.JournalPath());
+    const JournalState state = Settled(files, journal, lock.get());
+    if (state.exists && state.size > kJournalHeaderSize) {
+        EmptyJournal(files, journal, state.Sequence());
+    }
+    return true;
+}

@@ -1,0 +1,235 @@
+#include "store/journal_file.h"
+
+#include "store/file_set.h"
+#include "store/io_error.h"
+#include "store/quoted_text.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+namespace {
+
+IoError JournalIoFailure(const std::system_error& error)
+{
+    const int number = error.code().value();
+    if (number == ENOSPC || number == EDQUOT || number == EFBIG) {
+        return IoError(IoError::DiskFull, number);
+    }
+    if (number == EACCES || number == EPERM || number == EROFS) {
+        return IoError(IoError::AccessDenied, number);
+    }
+    return IoError::FromSystem(number);
+}
+
+} // namespace
+
+std::string JournalPathOf(const std::string& districtPath) { return DeriveFileNames(districtPath).journal; }
+
+JournalFile::JournalFile(FileSystem& system, std::string path) : system_(system), path_(std::move(path)) {}
+
+std::string JournalFile::Damaged(const std::string& what) const
+{
+    return "Журнал базы " + QuotedText(path_) + " " + what +
+           ". Ничего не изменено. Проверьте базу программой housing-tool check; если она в порядке, "
+           "переименуйте или удалите файл журнала.";
+}
+
+std::unique_ptr<FileHandle> JournalFile::OpenExisting(OpenMode mode)
+{
+    std::unique_ptr<FileHandle> handle;
+    try {
+        handle = system_.Open(path_, mode);
+    } catch (const std::system_error& error) {
+        if (error.code().value() == ENOENT) {
+            return nullptr;
+        }
+        throw JournalIoFailure(error);
+    }
+    if (handle->Type() != PathType::Regular) {
+        handle->Close();
+        throw JournalError(Damaged("— не обычный файл"));
+    }
+    return handle;
+}
+
+void JournalFile::WriteWhole(FileHandle& handle, std::uint64_t offset, std::span<const std::uint8_t> bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const std::size_t put = handle.WriteAt(offset + done, bytes.subspan(done));
+        if (put == 0) {
+            throw IoError(IoError::DiskFull, ENOSPC);
+        }
+        done += put;
+    }
+}
+
+JournalState JournalFile::Look()
+{
+    JournalState state;
+    try {
+        const auto handle = OpenExisting(OpenMode::ReadOnly);
+        if (!handle) {
+            return state;
+        }
+        state.exists = true;
+        state.size = handle->Size();
+        std::vector<std::uint8_t> header(kJournalHeaderSize);
+        std::size_t got = 0;
+        while (got < header.size()) {
+            const std::size_t part = handle->ReadAt(got, std::span(header).subspan(got));
+            if (part == 0) {
+                break;
+            }
+            got += part;
+        }
+        handle->Close();
+        const auto sector = std::span(header).first(kJournalSectorSize);
+        if (got < header.size() || std::all_of(sector.begin(), sector.end(), [](std::uint8_t b) { return b == 0; })) {
+            // The header is written and flushed before any entry: without it there is none.
+            state.blank = true;
+            return state;
+        }
+        const auto base = DecodeBase(sector);
+        if (!base) {
+            throw JournalError(Damaged("повреждён: его заголовок не читается"));
+        }
+        state.base = base->sequence;
+        state.making = base->making;
+        const auto applied = DecodeApplied(std::span(header).subspan(kJournalSectorSize));
+        if (applied && applied->bootId == BootIdField(system_.BootId()) && applied->sequence >= state.base &&
+            applied->end >= kJournalHeaderSize && applied->end <= state.size) {
+            state.appliedKnown = true;
+            state.appliedSequence = applied->sequence;
+            state.appliedEnd = applied->end;
+        }
+    } catch (const std::system_error& error) {
+        throw JournalIoFailure(error);
+    }
+    return state;
+}
+
+JournalScan JournalFile::EntriesToRecover(const JournalState& state)
+{
+    JournalScan scan;
+    const std::uint64_t from = state.appliedKnown ? state.appliedEnd : kJournalHeaderSize;
+    if (state.size <= from) {
+        return scan;
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(state.size - from));
+    try {
+        const auto handle = OpenExisting(OpenMode::ReadOnly);
+        std::size_t got = 0;
+        while (handle && got < bytes.size()) {
+            const std::size_t part = handle->ReadAt(from + got, std::span(bytes).subspan(got));
+            if (part == 0) {
+                break;
+            }
+            got += part;
+        }
+        bytes.resize(got);
+        if (handle) {
+            handle->Close();
+        }
+    } catch (const std::system_error& error) {
+        throw JournalIoFailure(error);
+    }
+    std::uint64_t sequence = state.Sequence() + 1;
+    std::span<const std::uint8_t> rest(bytes);
+    while (!rest.empty()) {
+        std::size_t length = 0;
+        auto entry = DecodeEntry(rest, sequence, length);
+        if (!entry) {
+            break;
+        }
+        scan.entries.push_back(std::move(*entry));
+        rest = rest.subspan(length);
+        ++sequence;
+    }
+    scan.droppedBytes = rest.size();
+    return scan;
+}
+
+void JournalFile::EnsureExists(const JournalState& state)
+{
+    if (!state.exists || state.blank) {
+        Start(false);
+    }
+}
+
+void JournalFile::Start(bool making)
+{
+    try {
+        const auto handle = system_.Open(path_, OpenMode::CreateOrTruncate);
+        if (handle->Type() != PathType::Regular) {
+            handle->Close();
+            throw JournalError(Damaged("— не обычный файл"));
+        }
+        WriteWhole(*handle, 0, EncodeBase({0, making}));
+        WriteWhole(*handle, kJournalSectorSize, EncodeApplied({0, kJournalHeaderSize, BootIdField(system_.BootId())}));
+        handle->Sync();
+        handle->Close();
+        system_.SyncDirectory(DirectoryOf(path_));
+    } catch (const std::system_error& error) {
+        throw JournalIoFailure(error);
+    }
+}
+
+void JournalFile::Append(const JournalEntry& entry, std::uint64_t at)
+{
+    try {
+        const auto handle = OpenExisting(OpenMode::ReadWrite);
+        if (!handle) {
+            throw IoError(IoError::FileNotFound, ENOENT);
+        }
+        try {
+            WriteWhole(*handle, at, entry.Encode());
+            handle->Sync();
+        } catch (...) {
+            // What was appended is not an entry anyone may rely on: cut it off again, as far as
+            // the file lets us; recovery drops whatever stays all the same.
+            try {
+                handle->Truncate(at);
+            } catch (const std::system_error&) {
+            }
+            handle->Close();
+            throw;
+        }
+        handle->Close();
+    } catch (const std::system_error& error) {
+        throw JournalIoFailure(error);
+    }
+}
+
+void JournalFile::MarkApplied(std::uint64_t sequence, std::uint64_t end)
+{
+    try {
+        const auto handle = OpenExisting(OpenMode::ReadWrite);
+        if (!handle) {
+            return;
+        }
+        WriteWhole(*handle, kJournalSectorSize, EncodeApplied({sequence, end, BootIdField(system_.BootId())}));
+        handle->Close();
+    } catch (const std::system_error& error) {
+        throw JournalIoFailure(error);
+    }
+}
+
+void JournalFile::Empty(std::uint64_t sequence)
+{
+    try {
+        const auto handle = OpenExisting(OpenMode::ReadWrite);
+        if (!handle) {
+            return;
+        }
+        WriteWhole(*handle, 0, EncodeBase({sequence}));
+        WriteWhole(*handle, kJournalSectorSize,
+                   EncodeApplied({sequence, kJournalHeaderSize, BootIdField(system_.BootId())}));
+        handle->Truncate(kJournalHeaderSize);
+        handle->Sync();
+        handle->Close();
+    } catch (const std::system_error& error) {
+        throw JournalIoFailure(error);
+    }
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "store/file_system.h"
+#include "store/journal_format.h"
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// The journal is damaged or is not a file: nothing can be told about what it holds, so no
+// command writes until a person has looked.
+class JournalError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What a look at the journal found.
+struct JournalState {
+    bool exists = false;
+    std::uint64_t size = 0;
+    std::uint64_t base = 0;
+    // The last entry known to be in place, and the journal offset after it; while the
+    // machine has not been restarted since, nothing before that needs writing again.
+    std::uint64_t appliedSequence = 0;
+    std::uint64_t appliedEnd = kJournalHeaderSize;
+    bool appliedKnown = false;
+    // A new set's making began and may not have ended.
+    bool making = false;
+    // The file is there but its making was cut short before its header was written: it can
+    // hold no entry.
+    bool blank = false;
+
+    // Whether entries may not yet be in place in the record files.
+    bool NeedsRecovery() const
+    {
+        return exists && !blank && size > (appliedKnown ? appliedEnd : kJournalHeaderSize);
+    }
+    // The sequence number of the last command known to have changed the database.
+    std::uint64_t Sequence() const { return appliedKnown ? appliedSequence : base; }
+};
+
+// The entries a recovery found, and what it had to leave.
+struct JournalScan {
+    std::vector<JournalEntry> entries;
+    // Bytes after the last whole entry that do not make one: a commit cut short, never
+    // reported done.
+    std::uint64_t droppedBytes = 0;
+};
+
+// The journal file of one database. Every call but Look expects the database's exclusive lock
+// held; Look needs the shared one at least.
+class JournalFile {
+public:
+    JournalFile(FileSystem& system, std::string path);
+
+    const std::string& Path() const { return path_; }
+
+    // Reads the header and the size. A missing journal is an empty one; a damaged header or
+    // something that is not a regular file raises JournalError.
+    JournalState Look();
+    // The whole entries after what is known to be in place (all of them when the machine was
+    // restarted since, or nothing tells).
+    JournalScan EntriesToRecover(const JournalState& state);
+
+    // Makes the journal when `state` found it missing or blank: the header, flushed, and its
+    // folder's entry.
+    void EnsureExists(const JournalState& state);
+    // Appends one entry and flushes the journal: the command has now happened.
+    void Append(const JournalEntry& entry, std::uint64_t at);
+    // Notes that every entry up to `sequence`, ending at `end`, is in place. Not flushed:
+    // after a restart the boot id no longer matches and recovery writes them all again.
+    void MarkApplied(std::uint64_t sequence, std::uint64_t end);
+    // Empties the journal down to its header, continuing from `sequence`, and flushes it. The
+    // record files must be on the disk before.
+    void Empty(std::uint64_t sequence);
+    // A new empty journal in place of whatever had the name, flushed with its folder's entry,
+    // marked while the set's files are being made or not.
+    void Start(bool making);
+
+private:
+    std::unique_ptr<FileHandle> OpenExisting(OpenMode mode);
+    void WriteWhole(FileHandle& handle, std::uint64_t offset, std::span<const std::uint8_t> bytes);
+    std::string Damaged(const std::string& what) const;
+
+    FileSystem& system_;
+    std::string path_;
+};
+
+// The journal's name for a database's district file.
+std::string JournalPathOf(const std::string& districtPath);

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// The bytes of the database's journal: a header of two 512-byte sectors, then entries, each
+// one committed command. Every number is little-endian.
+//
+// Sector 0, written only when the journal is emptied (and flushed with it):
+//   "HRJOURNL", u32 version, u32 flags (1: the set is being made), u64 base sequence, zeros,
+//   u32 crc32 of bytes 0..507.
+// Sector 1, written after each command's writes are in place, never flushed:
+//   u64 applied sequence, u64 applied end (the journal offset after the last entry in place),
+//   40 bytes of the machine's boot id, zeros, u32 crc32 of bytes 512..1019.
+// An entry:
+//   u32 "ENTR" magic, u32 its whole length, u64 sequence, u32 count of files,
+//   per file: u32 level index, u32 count of ranges, u64 size before, u64 size after,
+//             per range: u64 offset, u32 length, u32 0, the bytes before, the bytes after;
+//   u32 crc32 of every byte of the entry before it.
+// Sectors are written whole, so a torn write leaves either the old or the new sector.
+
+inline constexpr std::size_t kJournalSectorSize = 512;
+inline constexpr std::size_t kJournalHeaderSize = 2 * kJournalSectorSize;
+inline constexpr std::size_t kJournalFileSlots = 4;
+inline constexpr std::size_t kBootIdSize = 40;
+
+// The part of one file that one command changed.
+struct JournalRange {
+    std::uint64_t offset = 0;
+    std::vector<std::uint8_t> before; // as long as `after`; zeros past the old end of the file
+    std::vector<std::uint8_t> after;
+
+    friend bool operator==(const JournalRange&, const JournalRange&) = default;
+};
+
+struct FileChange {
+    std::uint32_t file = 0; // the level's index: 0 districts .. 3 houses
+    std::uint64_t sizeBefore = 0;
+    std::uint64_t sizeAfter = 0;
+    std::vector<JournalRange> ranges;
+
+    friend bool operator==(const FileChange&, const FileChange&) = default;
+};
+
+// One committed command.
+struct JournalEntry {
+    std::uint64_t sequence = 0;
+    std::vector<FileChange> files;
+
+    std::size_t EncodedSize() const;
+    std::vector<std::uint8_t> Encode() const;
+    // The entry that takes this one back: the bytes before and after swapped, the sizes too,
+    // and the files in reverse order.
+    JournalEntry Reversed() const;
+
+    friend bool operator==(const JournalEntry&, const JournalEntry&) = default;
+};
+
+struct JournalBase {
+    std::uint64_t sequence = 0;
+    // Written before a new set's files are made and cleared once they are all in place: while
+    // it stands, files of the set without the district file are what an interrupted making left.
+    bool making = false;
+};
+
+struct JournalApplied {
+    std::uint64_t sequence = 0;
+    std::uint64_t end = kJournalHeaderSize;
+    std::array<char, kBootIdSize> bootId{};
+};
+
+std::array<std::uint8_t, kJournalSectorSize> EncodeBase(const JournalBase& base);
+std::array<std::uint8_t, kJournalSectorSize> EncodeApplied(const JournalApplied& applied);
+// Nothing when the sector is not a sound one of its kind.
+std::optional<JournalBase> DecodeBase(std::span<const std::uint8_t> sector);
+std::optional<JournalApplied> DecodeApplied(std::span<const std::uint8_t> sector);
+
+// The entry at the start of `bytes` when it is whole, its checksum holds and it carries
+// `sequence`; nothing otherwise. `length` takes its encoded length.
+std::optional<JournalEntry> DecodeEntry(std::span<const std::uint8_t> bytes, std::uint64_t sequence,
+                                        std::size_t& length);
+
+// The boot id as the header keeps it: the text cut or padded with zeros.
+std::array<char, kBootIdSize> BootIdField(const std::string& bootId);

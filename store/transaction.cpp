@@ -1,0 +1,202 @@
+#include "store/transaction.h"
+
+#include "store/io_error.h"
+#include "store/level.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <system_error>
+
+namespace {
+
+// Equal bytes shorter than this between two changed runs of one record are journalled with
+// them: a range costs its own head of 16 bytes.
+constexpr std::size_t kJoinGap = 16;
+
+IoError WriteFailure(const std::system_error& error)
+{
+    const int number = error.code().value();
+    if (number == ENOSPC || number == EDQUOT || number == EFBIG) {
+        return IoError(IoError::DiskFull, number);
+    }
+    return IoError::FromSystem(number);
+}
+
+std::unique_ptr<FileHandle> OpenForWriting(const RecordFile& file)
+{
+    try {
+        return file.System().Open(file.Path(), OpenMode::ReadWrite);
+    } catch (const std::system_error& error) {
+        throw WriteFailure(error);
+    }
+}
+
+void ReadAll(FileHandle& handle, std::uint64_t offset, std::span<std::uint8_t> bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const std::size_t got = handle.ReadAt(offset + done, bytes.subspan(done));
+        if (got == 0) {
+            throw IoError(IoError::ReadBeyondEnd);
+        }
+        done += got;
+    }
+}
+
+void WriteAll(FileHandle& handle, std::uint64_t offset, std::span<const std::uint8_t> bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const std::size_t put = handle.WriteAt(offset + done, bytes.subspan(done));
+        if (put == 0) {
+            throw IoError(IoError::DiskFull, ENOSPC);
+        }
+        done += put;
+    }
+}
+
+// The runs where `after` differs from `before`, joined across short equal stretches.
+void AddDifferences(std::vector<JournalRange>& ranges, std::uint64_t offset, std::span<const std::uint8_t> before,
+                    std::span<const std::uint8_t> after)
+{
+    std::size_t i = 0;
+    const std::size_t size = after.size();
+    while (i < size) {
+        while (i < size && before[i] == after[i]) {
+            ++i;
+        }
+        if (i == size) {
+            return;
+        }
+        const std::size_t start = i;
+        std::size_t end = i;
+        while (i < size) {
+            if (before[i] != after[i]) {
+                end = ++i;
+            } else if (i - end >= kJoinGap) {
+                break;
+            } else {
+                ++i;
+            }
+        }
+        ranges.push_back({offset + start, {before.begin() + static_cast<std::ptrdiff_t>(start),
+                                           before.begin() + static_cast<std::ptrdiff_t>(end)},
+                          {after.begin() + static_cast<std::ptrdiff_t>(start),
+                           after.begin() + static_cast<std::ptrdiff_t>(end)}});
+    }
+}
+
+} // namespace
+
+Transaction::Transaction(FileSet& files) : files_(files)
+{
+    for (const Level level : kLevels) {
+        FileOf(files_, level).Defer(&pending_[IndexOf(level)]);
+    }
+}
+
+Transaction::~Transaction()
+{
+    for (const Level level : kLevels) {
+        FileOf(files_, level).Defer(nullptr);
+    }
+}
+
+bool Transaction::Empty() const
+{
+    return std::all_of(pending_.begin(), pending_.end(), [](const PendingRecords& p) { return p.Empty(); });
+}
+
+JournalEntry Transaction::Describe(std::uint64_t sequence)
+{
+    JournalEntry entry{sequence, {}};
+    for (const Level level : kLevels) {
+        const PendingRecords& pending = pending_[IndexOf(level)];
+        if (pending.Empty()) {
+            continue;
+        }
+        const RecordFile& file = FileOf(files_, level);
+        const auto recordSize = static_cast<std::uint64_t>(InfoOf(level).shape.size);
+        const auto handle = OpenForWriting(file);
+        FileChange change{static_cast<std::uint32_t>(IndexOf(level)), 0, 0, {}};
+        try {
+            change.sizeBefore = handle->Size();
+            change.sizeAfter = std::max(change.sizeBefore, static_cast<std::uint64_t>(pending.End()) * recordSize);
+            std::vector<std::uint8_t> before(recordSize);
+            for (const Slot slot : pending.Slots()) {
+                const std::uint64_t offset = static_cast<std::uint64_t>(slot) * recordSize;
+                std::fill(before.begin(), before.end(), std::uint8_t{0});
+                if (offset < change.sizeBefore) {
+                    const auto inFile = std::min(recordSize, change.sizeBefore - offset);
+                    ReadAll(*handle, offset, std::span(before).first(static_cast<std::size_t>(inFile)));
+                }
+                AddDifferences(change.ranges, offset, before, *pending.Find(slot));
+            }
+            handle->Close();
+        } catch (const std::system_error& error) {
+            throw WriteFailure(error);
+        }
+        if (!change.ranges.empty() || change.sizeAfter != change.sizeBefore) {
+            entry.files.push_back(std::move(change));
+        }
+    }
+    return entry;
+}
+
+void Transaction::WriteInPlace()
+{
+    for (const Level level : kLevels) {
+        const PendingRecords& pending = pending_[IndexOf(level)];
+        if (pending.Empty()) {
+            continue;
+        }
+        const auto recordSize = static_cast<std::size_t>(InfoOf(level).shape.size);
+        const auto handle = OpenForWriting(FileOf(files_, level));
+        try {
+            const std::vector<Slot> slots = pending.Slots();
+            std::vector<std::uint8_t> run;
+            for (std::size_t first = 0; first < slots.size();) {
+                std::size_t last = first;
+                while (last + 1 < slots.size() && slots[last + 1] == slots[last] + 1) {
+                    ++last;
+                }
+                run.clear();
+                for (std::size_t i = first; i <= last; ++i) {
+                    const auto& bytes = *pending.Find(slots[i]);
+                    run.insert(run.end(), bytes.begin(), bytes.end());
+                }
+                WriteAll(*handle, static_cast<std::uint64_t>(slots[first]) * recordSize, run);
+                first = last + 1;
+            }
+            handle->Close();
+        } catch (const std::system_error& error) {
+            throw WriteFailure(error);
+        }
+    }
+}
+
+void ApplyEntry(FileSet& files, const JournalEntry& entry)
+{
+    for (const FileChange& change : entry.files) {
+        const auto handle = OpenForWriting(FileOf(files, LevelAt(change.file)));
+        try {
+            const std::uint64_t size = handle->Size();
+            if (size < change.sizeAfter) {
+                handle->Truncate(change.sizeAfter);
+            }
+            for (const JournalRange& range : change.ranges) {
+                if (range.offset < change.sizeAfter) {
+                    const auto inFile = std::min<std::uint64_t>(range.after.size(), change.sizeAfter - range.offset);
+                    WriteAll(*handle, range.offset, std::span(range.after).first(static_cast<std::size_t>(inFile)));
+                }
+            }
+            if (size > change.sizeAfter) {
+                handle->Truncate(change.sizeAfter);
+            }
+            handle->Close();
+        } catch (const std::system_error& error) {
+            throw WriteFailure(error);
+        }
+    }
+}

@@ -1,4 +1,0 @@
-hr_add_test(command_syncs_tests
-  SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/command_syncs_test.cpp
-  LIBS plain_test_main test_store_support toolkit store)
