@@ -44,6 +44,7 @@ void TForm1::N2Click()
         return;
     }
     const FileNames names = NamesForChosenFile(OpenDialog1.FileName());
+    CheckpointOpenDatabase();
     Files.AssignNames(names);
     try {
         Files.DistrictFile.Open(TBranchRecord::kSize);
@@ -67,7 +68,9 @@ void TForm1::N3Click()
     if (!OpenDialog1.Execute(this)) {
         return;
     }
-    Files.AssignNames(NamesForChosenFile(OpenDialog1.FileName()));
+    const FileNames names = NamesForChosenFile(OpenDialog1.FileName());
+    CheckpointOpenDatabase();
+    Files.AssignNames(names);
     const auto lock = LockDatabase(Files, LockKind::Shared);
     Files.DistrictFile.Open(TBranchRecord::kSize);
     const TBranchRecord root = ReadRecordAt<TBranchRecord>(Files.DistrictFile, kRootSlot);
@@ -75,4 +78,8 @@ void TForm1::N3Click()
     ShowChainInList(Files.DistrictFile, root.Next(), ListBox1, Level::District);
 }
 
-void TForm1::N6Click() { ExitProgram(0); }
+void TForm1::N6Click()
+{
+    CheckpointOpenDatabase();
+    ExitProgram(0);
+}

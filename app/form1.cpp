@@ -1,6 +1,7 @@
 #include "app/form1.h"
 
 #include "platform/error_dispatch.h"
+#include "store/database_change.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -11,7 +12,9 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 
+#include <chrono>
 #include <string>
 
 namespace {
@@ -24,6 +27,8 @@ constexpr int kOuterWidth = 758;
 constexpr int kOuterHeight = 770;
 constexpr int kBorder = 4;
 constexpr int kCaption = 23;
+// How long the window waits after a command before it empties the journal.
+constexpr std::chrono::milliseconds kIdleBeforeCheckpoint{2000};
 // Pixels a group box's frame takes at its right edge.
 constexpr int kGroupFrame = 3;
 // Group captions sit on the frame line, as the layout was designed for.
@@ -152,6 +157,11 @@ TForm1::TForm1(QWidget* parent)
     BuildSearchPage();
     PageControl1->setCurrentWidget(TabSheet2);
     BuildMenus();
+    CheckpointTimer = new QTimer(this);
+    CheckpointTimer->setObjectName(QStringLiteral("CheckpointTimer"));
+    CheckpointTimer->setSingleShot(true);
+    CheckpointTimer->setInterval(kIdleBeforeCheckpoint);
+    connect(CheckpointTimer, &QTimer::timeout, this, &TForm1::CheckpointOpenDatabase);
     BindEvents();
     SetTabOrder();
     // The window opens with the focus on the first control of the tab order.
@@ -291,11 +301,28 @@ void TForm1::BuildMenus()
     AttachPopup(ListBox4, PopupMenu4);
 }
 
+TForm1::~TForm1() { CheckpointOpenDatabase(); }
+
+void TForm1::CheckpointOpenDatabase()
+{
+    if (!Files.DistrictFile.IsNamed()) {
+        return;
+    }
+    try {
+        CheckpointDatabase(Files);
+    } catch (const std::exception&) {
+        // The journal keeps every change; the next command meets the failure and reports it.
+    }
+}
+
 void TForm1::BindEvents()
 {
     // Every handler runs through Dispatch: an error ends the command, never the program.
     const auto bind = [this](const auto* sender, auto signal, void (TForm1::*handler)()) {
-        connect(sender, signal, this, [this, handler] { Dispatch([this, handler] { (this->*handler)(); }); });
+        connect(sender, signal, this, [this, handler] {
+            Dispatch([this, handler] { (this->*handler)(); });
+            CheckpointTimer->start();
+        });
     };
     bind(N2, &QAction::triggered, &TForm1::N2Click);
     bind(N3, &QAction::triggered, &TForm1::N3Click);

@@ -22,6 +22,7 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QTabWidget;
+class QTimer;
 
 // The program's one window: four groups of input fields on the left, the browsing lists with
 // the detail grid and the search page on the right, and the menus. Every control is a public
@@ -30,6 +31,7 @@ class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
 
     QGroupBox* GroupBox1;
     QGroupBox* GroupBox2;
@@ -176,6 +178,13 @@ public:
     // The selections, down to the entry, that "Замена" loaded into each level's group; the
     // replace button writes that entry only.
     std::array<std::optional<std::vector<Selected>>, 4> LoadedForReplace;
+
+    // Puts the open database's files on the disk and empties its journal, when no other
+    // program holds it: a moment after the clerk's last command, before another database is
+    // opened, and at exit. A failure is left for the next command to meet.
+    void CheckpointOpenDatabase();
+    // Fires once the window has been idle a moment after a command.
+    QTimer* CheckpointTimer;
 
     // Shows or hides a group's replace button. While shown it stands in front of the add button
     // that shares its place, so that it can be pressed; adding stays on the menu.

@@ -49,10 +49,13 @@ JournalState Recover(FileSystem& system, const std::string& districtPath, Journa
 } // namespace
 
 DatabaseLock::DatabaseLock(FileSystem& system, const std::string& districtPath, LockKind kind,
-                           std::chrono::milliseconds wait)
+                           std::chrono::milliseconds wait, JournalCompletion completion)
     : district_(system)
 {
     Take(district_, districtPath, kind, wait);
+    if (completion == JournalCompletion::LookOnly) {
+        return;
+    }
     JournalFile journal(system, JournalPathOf(districtPath));
     journal_ = journal.Look();
     if (!journal_.NeedsRecovery()) {

@@ -15,6 +15,10 @@ public:
     explicit DatabaseBusyError(const std::string& districtPath);
 };
 
+// Whether taking the lock completes what the journal holds (every command does), or only
+// looks (a check that reports a journal it cannot complete).
+enum class JournalCompletion { Complete, LookOnly };
+
 // How long a command waits for another program's command on the same database to end.
 inline constexpr std::chrono::milliseconds kDatabaseLockWait{3000};
 
@@ -31,7 +35,8 @@ public:
     // errors when the district file cannot be opened, and JournalError when the journal is
     // damaged or its entries cannot be written in place.
     DatabaseLock(FileSystem& system, const std::string& districtPath, LockKind kind,
-                 std::chrono::milliseconds wait = kDatabaseLockWait);
+                 std::chrono::milliseconds wait = kDatabaseLockWait,
+                 JournalCompletion completion = JournalCompletion::Complete);
     DatabaseLock(const DatabaseLock&) = delete;
     DatabaseLock& operator=(const DatabaseLock&) = delete;
 

@@ -208,7 +208,8 @@ TEST(CommandAtomicity, EveryCommandIsAllOrNothingWhateverFailsOrWhereverThePower
         const long step = Sampled() ? 3 : 1;
         for (const Fault fault :
              {Fault::Error, Fault::DiskFull, Fault::ShortTransfer, Fault::PowerCut, Fault::TornPowerCut}) {
-            for (long call = 1 + (command.label.size() % static_cast<std::size_t>(step)); call <= calls; call += step) {
+            const long first = 1 + static_cast<long>(command.label.size() % 3) % step;
+            for (long call = first; call <= calls; call += step) {
                 const bool cut = fault == Fault::PowerCut || fault == Fault::TornPowerCut;
                 int places = 0;
                 if (cut) {

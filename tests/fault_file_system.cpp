@@ -116,6 +116,7 @@ void FaultFileSystem::Reset()
     keptAtCut_ = 0;
     writesBeforeFull_ = -1;
     dark_ = false;
+    readOnly_ = false;
     journal_.clear();
 }
 
@@ -289,6 +290,9 @@ void FaultFileSystem::Synced(int file)
 std::unique_ptr<FileHandle> FaultFileSystem::Open(const std::string& path, OpenMode mode)
 {
     CallScope call(*this, "Open " + path);
+    if (readOnly_ && mode != OpenMode::ReadOnly) {
+        throw std::system_error(EROFS, std::generic_category(), "open");
+    }
     const bool creating = mode == OpenMode::CreateOrTruncate || mode == OpenMode::CreateNew;
     const bool existed = real_.TypeOf(path) != PathType::Missing;
     std::optional<std::vector<std::uint8_t>> before;
@@ -319,6 +323,9 @@ PathType FaultFileSystem::TypeOf(const std::string& path)
 void FaultFileSystem::Rename(const std::string& from, const std::string& to)
 {
     CallScope call(*this, "Rename " + from);
+    if (readOnly_) {
+        throw std::system_error(EROFS, std::generic_category(), "rename");
+    }
     Undo undo(Undo::Renamed, IdentityOf(from));
     undo.path = from;
     undo.target = to;
@@ -335,6 +342,9 @@ void FaultFileSystem::Rename(const std::string& from, const std::string& to)
 void FaultFileSystem::Remove(const std::string& path)
 {
     CallScope call(*this, "Remove " + path);
+    if (readOnly_) {
+        throw std::system_error(EROFS, std::generic_category(), "unlink");
+    }
     std::vector<std::uint8_t> content;
     if (real_.TypeOf(path) == PathType::Regular) {
         content = Content(path);

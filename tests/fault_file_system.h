@@ -42,6 +42,9 @@ public:
     void TearWritesIntoSectors() { tornSectors_ = true; }
     // How many places written since their file's last sync the last power cut found.
     int UnsyncedPlacesAtCut() const { return unsyncedPlacesAtCut_; }
+    // Media that cannot be written: every opening to write, every rename and removal fails
+    // with EROFS until Reset.
+    void MakeReadOnly() { readOnly_ = true; }
     // A disk that fills up: after `writes` more writes every write fails with ENOSPC.
     void FillDiskAfterWrites(long writes);
 
@@ -102,6 +105,7 @@ private:
     bool dark_ = false;
     int powerCuts_ = 0;
     bool tornSectors_ = false;
+    bool readOnly_ = false;
     std::map<std::string, int> identities_;
     int nextIdentity_ = 0;
     std::vector<Undo> journal_;

@@ -225,7 +225,7 @@ std::string CheckReport::Summary() const
 CheckReport CheckDatabase(const std::string& path, const ProgressReport& progress, FileSystem& system)
 {
     FileSet files(system);
-    OpenDatabase(path, files);
+    OpenDatabase(path, files, Access::ReadOnly);
     return Checker(files, progress).Run();
 }
 

@@ -68,12 +68,24 @@ ProgressLine ProgressOf(const ToolStreams& streams, const char* label)
 
 int RunCheck(const CommandArgs& args, const ToolStreams& streams, FileSystem& system)
 {
-    const auto lock = LockDatabase(args.positional[0], LockKind::Shared, system);
+    // What the journal holds is completed first; when it cannot be (read-only media, a damaged
+    // journal), the files are checked as they are and the journal is reported as a problem.
+    std::string journalProblem;
+    std::unique_ptr<DatabaseLock> lock;
+    try {
+        lock = LockDatabase(args.positional[0], LockKind::Shared, system);
+    } catch (const JournalError& error) {
+        journalProblem = error.what();
+        lock = LockDatabase(args.positional[0], LockKind::Shared, system, JournalCompletion::LookOnly);
+    }
     ProgressLine progress = ProgressOf(streams, "checking");
     const CheckReport report = CheckDatabase(args.positional[0], progress.Report(), system);
     progress.Clear();
+    if (!journalProblem.empty()) {
+        streams.out << JournalPathOf(args.positional[0]) << ": " << journalProblem << '\n';
+    }
     WriteCheckReport(report, streams.out);
-    return report.problems.empty() ? ExitOk : ExitProblems;
+    return report.problems.empty() && journalProblem.empty() ? ExitOk : ExitProblems;
 }
 
 int RunReclaim(const CommandArgs& args, const ToolStreams& streams, FileSystem& system)

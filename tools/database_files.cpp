@@ -52,12 +52,13 @@ void RefuseNonDatabase(const FileNames& names, FileSystem& system)
 
 } // namespace
 
-std::unique_ptr<DatabaseLock> LockDatabase(const std::string& path, LockKind kind, FileSystem& system)
+std::unique_ptr<DatabaseLock> LockDatabase(const std::string& path, LockKind kind, FileSystem& system,
+                                           JournalCompletion completion)
 {
     const FileNames names = DeriveFileNames(path);
     RefuseNonDatabase(names, system);
     try {
-        return std::make_unique<DatabaseLock>(system, names.district, kind);
+        return std::make_unique<DatabaseLock>(system, names.district, kind, kDatabaseLockWait, completion);
     } catch (const DatabaseBusyError&) {
         throw ToolError("the database \"" + path + "\" is busy: another program is working on it; nothing was done");
     } catch (const IoError& error) {
@@ -65,7 +66,7 @@ std::unique_ptr<DatabaseLock> LockDatabase(const std::string& path, LockKind kin
     }
 }
 
-void OpenDatabase(const std::string& path, FileSet& files)
+void OpenDatabase(const std::string& path, FileSet& files, Access access)
 {
     const FileNames names = DeriveFileNames(path);
     RefuseNonDatabase(names, files.DistrictFile.System());
@@ -73,7 +74,11 @@ void OpenDatabase(const std::string& path, FileSet& files)
     for (const Level level : kLevels) {
         RecordFile& file = FileOf(files, level);
         try {
-            file.Open(InfoOf(level).shape.size);
+            if (access == Access::ReadOnly) {
+                file.OpenForReading(InfoOf(level).shape.size);
+            } else {
+                file.Open(InfoOf(level).shape.size);
+            }
         } catch (const IoError& error) {
             throw ToolError("cannot open \"" + file.Path() + "\": " + error.what());
         }

@@ -13,13 +13,15 @@
 // writes, shared when it only reads. Refuses what OpenDatabase refuses first, with the same
 // message; throws ToolError when another program holds the database longer than a command
 // waits.
-std::unique_ptr<DatabaseLock> LockDatabase(const std::string& path, LockKind kind, FileSystem& system);
+std::unique_ptr<DatabaseLock> LockDatabase(const std::string& path, LockKind kind, FileSystem& system,
+                                           JournalCompletion completion = JournalCompletion::Complete);
 
 // An existing database: the four files named from `path` and opened for reading and writing.
 // Throws ToolError when `path` is not a database: a file of the set is missing or is not a
 // regular file, the district file holds fewer than its two reserved records (header and
 // root), or the chosen file is its own sibling (a chosen "town.wec").
-void OpenDatabase(const std::string& path, FileSet& files);
+enum class Access { ReadWrite, ReadOnly };
+void OpenDatabase(const std::string& path, FileSet& files, Access access = Access::ReadWrite);
 
 // A database still to be made: names the four files of `path` and creates none. What an
 // interrupted making of the same set left is cleared first. Throws ToolError when any of the

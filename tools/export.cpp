@@ -34,7 +34,7 @@ LevelCounts ExportDatabase(const std::string& path, ExportFormat format, std::os
                            const ProgressReport& progress, FileSystem& system)
 {
     FileSet files(system);
-    OpenDatabase(path, files);
+    OpenDatabase(path, files, Access::ReadOnly);
     const long total = RecordsIn(files);
     if (format == ExportFormat::Csv) {
         CsvExportWriter writer(out);
@@ -53,7 +53,7 @@ LevelCounts ExportDatabaseToFile(const std::string& path, ExportFormat format, c
                                  const ProgressReport& progress, FileSystem& system)
 {
     FileSet files(system);
-    OpenDatabase(path, files);
+    OpenDatabase(path, files, Access::ReadOnly);
     const std::string partial = outputPath + ".partial";
     for (const Level level : kLevels) {
         const std::string& databaseFile = FileOf(files, level).Path();
