@@ -87,6 +87,7 @@ public:
     QMenu* N8Menu;
     QMenu* N9Menu;
     QMenu* N10Menu;
+    QMenu* N38Menu;
     QAction* N1;
     QAction* N2;
     QAction* N3;
@@ -127,6 +128,9 @@ public:
     QAction* N34;
     QAction* N35;
     QAction* N36;
+    // The report menu "Отчёт" and its item "Жилой фонд…".
+    QAction* N38;
+    QAction* N39;
 
     OpenDialog OpenDialog1;
     // The database's four files; named by "Создать" and "Открыть".
@@ -167,6 +171,8 @@ public:
     void ComboBox4Enter();
     // Search houses.
     void Button5Click();
+    // Opens the housing-stock report of the open database beside the window.
+    void N39Click();
 
     // Shows or hides a group's replace button. While shown it stands in front of the add button
     // that shares its place, so that it can be pressed; adding stays on the menu.

@@ -10,6 +10,7 @@
 #include <QGraphicsScene>
 #include <QLegendMarker>
 #include <QPainter>
+#include <QSet>
 #include <QSvgGenerator>
 #include <QValueAxis>
 
@@ -49,8 +50,16 @@ QChart* MakeStockChart(const StockReport& report)
     QStringList labels;
     QList<qreal> houses;
     QList<qreal> flats;
+    // A category axis merges equal labels; a repeated one gets zero-width spaces, so that
+    // equal names stay separate bars and still read the same.
+    QSet<QString> used;
     for (const StockGroup& group : report.groups) {
-        labels.append(QString::fromStdString(GroupLabel(group.keys)));
+        QString label = QString::fromStdString(GroupLabel(group.keys));
+        while (used.contains(label)) {
+            label += QChar(0x200B);
+        }
+        used.insert(label);
+        labels.append(label);
         houses.append(static_cast<qreal>(group.totals.houses));
         flats.append(static_cast<qreal>(group.totals.flats));
     }
