@@ -14,24 +14,24 @@ namespace {
 
 // The chart is laid out at a screen's size and scaled onto the paper, so its texts keep their
 // proportions at any resolution.
-constexpr QSizeF kChartLayout(900, 520);
+constexpr QSizeF kChartLayout(640, 400);
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 class PageWriter {
 public:
     PageWriter(QPagedPaintDevice& device, QPainter& painter)
-        : device_(device), painter_(painter), page_(painter.viewport()), y_(page_.top())
+        : device_(device), painter_(painter), base_(painter.font()), page_(painter.viewport()), y_(page_.top())
     {
     }
 
     void Heading(const ReportHeading& heading)
     {
-        QFont title = painter_.font();
+        QFont title = base_;
         title.setPointSizeF(16);
         title.setBold(true);
         Line(Text(heading.title), title);
-        QFont meta = painter_.font();
+        QFont meta = base_;
         meta.setPointSizeF(10);
         for (const std::string* line : {&heading.scope, &heading.database, &heading.date}) {
             Line(Text(*line), meta);
@@ -44,14 +44,15 @@ public:
         const auto table = ReportTable(report);
         const auto titles = ReportColumnTitles(report);
         const std::size_t keys = KeyColumnCount(report);
-        // Numbers take a fixed share each; the keys share the rest.
-        std::vector<qreal> widths(titles.size(), page_.width() * 0.13);
-        const qreal keyWidth = (page_.width() - 0.13 * page_.width() * static_cast<qreal>(titles.size() - keys)) /
-                               static_cast<qreal>(keys);
+        // The keys take a fixed share each; the numbers share the rest.
+        const qreal keyWidth = page_.width() * (keys == 1 ? 0.28 : 0.22);
+        const qreal numberWidth = (page_.width() - keyWidth * static_cast<qreal>(keys)) /
+                                  static_cast<qreal>(titles.size() - keys);
+        std::vector<qreal> widths(titles.size(), numberWidth);
         for (std::size_t column = 0; column < keys; ++column) {
             widths[column] = keyWidth;
         }
-        QFont font = painter_.font();
+        QFont font = base_;
         font.setPointSizeF(9);
         QFont bold = font;
         bold.setBold(true);
@@ -132,6 +133,7 @@ private:
 
     QPagedPaintDevice& device_;
     QPainter& painter_;
+    QFont base_;
     QRectF page_;
     qreal y_;
 };

@@ -87,7 +87,7 @@ ReportWindow::ReportWindow(const std::string& districtPath, std::vector<Selected
 {
     setObjectName(QStringLiteral("ReportWindow"));
     setWindowTitle(QStringLiteral("Жилой фонд"));
-    resize(1100, 620);
+    resize(1200, 640);
 
     Grouping = new QComboBox(this);
     Grouping->setObjectName(QStringLiteral("ReportGrouping"));
@@ -115,7 +115,7 @@ ReportWindow::ReportWindow(const std::string& districtPath, std::vector<Selected
     Chart = new QChartView(this);
     Chart->setObjectName(QStringLiteral("ReportChart"));
     Chart->setRenderHint(QPainter::Antialiasing);
-    Chart->setMinimumWidth(360);
+    Chart->setMinimumWidth(420);
 
     PrintButton = Button(this, "ReportPrint", "Печать…");
     SaveButton = Button(this, "ReportSave", "Сохранить…");
@@ -138,6 +138,7 @@ ReportWindow::ReportWindow(const std::string& districtPath, std::vector<Selected
     splitter->addWidget(Chart);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
+    splitter->setSizes({680, 520});
     auto* actions = new QHBoxLayout;
     actions->addWidget(Status, 1);
     actions->addWidget(PrintButton);

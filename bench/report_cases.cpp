@@ -18,38 +18,37 @@ namespace {
 
 constexpr int kRounds = 7;
 
-// The SQL of "a whole number of at most 9 digits, blanks around ignored" for the text `t`.
+// The SQL of "a whole number of at most 9 digits" for the trimmed text `t`. Trimming the
+// digits away is SQLite's quickest test of "digits only" (a GLOB pattern takes half as long
+// again).
 std::string Counts(const std::string& t)
 {
-    return "(" + t + " <> '' AND " + t + " NOT GLOB '*[^0-9]*' AND length(ltrim(" + t + ", '0')) <= 9)";
+    return "(" + t + " <> '' AND trim(" + t + ", '0123456789') = '' AND length(ltrim(" + t + ", '0')) <= 9)";
 }
 
 std::string Trimmed(const std::string& column) { return "trim(" + column + ", ' ' || char(9))"; }
 
-// The totals columns of a group, over the house table `h`.
-std::string TotalsSql()
+// The totals columns of a group over the trimmed texts `flats` and `floors` of the houses `h`.
+std::string TotalsSql(const std::string& flats, const std::string& floors)
 {
-    const std::string flats = Trimmed("h.flats");
-    const std::string floors = Trimmed("h.floors");
     return "count(h.id), sum(CASE WHEN " + Counts(flats) + " THEN CAST(" + flats +
            " AS INTEGER) ELSE 0 END), sum(h.id IS NOT NULL AND NOT " + Counts(flats) + "), max(CASE WHEN " +
            Counts(floors) + " THEN CAST(" + floors + " AS INTEGER) END)";
 }
 
+// Every district, with or without houses, through the indexed parent links.
 const std::string kByDistrictSql =
-    "SELECT d.id, d.name, " + TotalsSql() +
+    "SELECT d.id, d.name, " + TotalsSql(Trimmed("h.flats"), Trimmed("h.floors")) +
     " FROM district d LEFT JOIN office o ON o.district_id = d.id LEFT JOIN street s ON s.office_id = o.id"
     " LEFT JOIN house h ON h.street_id = s.id GROUP BY d.id ORDER BY d.id";
 
-std::string DecadeSql()
-{
-    const std::string year = Trimmed("h.year");
-    return "CASE WHEN length(" + year + ") BETWEEN 1 AND 4 AND " + year + " NOT GLOB '*[^0-9]*' THEN CAST(" + year +
-           " AS INTEGER) / 10 * 10 ELSE -1 END";
-}
-
-const std::string kByDecadeSql = "SELECT " + DecadeSql() + " AS decade, " + TotalsSql() +
-                                 " FROM house h GROUP BY decade ORDER BY decade = -1, decade";
+// Each text trimmed once, in a table of its own: the quickest form SQLite was found to take.
+const std::string kByDecadeSql =
+    "WITH h AS MATERIALIZED (SELECT id, " + Trimmed("flats") + " AS fl, " + Trimmed("floors") + " AS fo, " +
+    Trimmed("year") +
+    " AS y FROM house) SELECT CASE WHEN length(h.y) BETWEEN 1 AND 4 AND trim(h.y, '0123456789') = '' THEN"
+    " CAST(h.y AS INTEGER) / 10 * 10 ELSE -1 END AS decade, " +
+    TotalsSql("h.fl", "h.fo") + " FROM h GROUP BY decade ORDER BY decade = -1, decade";
 
 // A read-only connection of its own to the benchmark's SQLite town.
 class SqliteGroups {

@@ -29,6 +29,7 @@ QBarSeries* SideBySideSeries(const QString& name, const QList<qreal>& values, bo
     empty->append(QList<qreal>(values.size(), 0.0));
     series->append(first ? shown : empty);
     series->append(first ? empty : shown);
+    series->setBarWidth(0.9);
     return series;
 }
 
@@ -43,6 +44,16 @@ QValueAxis* CountAxis(const QString& title, const QColor& color)
     return axis;
 }
 
+// A decade as the bars' short label reads it, "1970-е"; every other group by its keys.
+std::string ChartLabel(ReportGrouping grouping, const std::vector<std::string>& keys)
+{
+    const std::size_t dash = keys[0].find('-');
+    if (grouping == ReportGrouping::Decade && dash != std::string::npos) {
+        return keys[0].substr(0, dash) + "-е";
+    }
+    return GroupLabel(keys);
+}
+
 } // namespace
 
 QChart* MakeStockChart(const StockReport& report)
@@ -54,7 +65,7 @@ QChart* MakeStockChart(const StockReport& report)
     // equal names stay separate bars and still read the same.
     QSet<QString> used;
     for (const StockGroup& group : report.groups) {
-        QString label = QString::fromStdString(GroupLabel(group.keys));
+        QString label = QString::fromStdString(ChartLabel(report.grouping, group.keys));
         while (used.contains(label)) {
             label += QChar(0x200B);
         }
@@ -73,7 +84,15 @@ QChart* MakeStockChart(const StockReport& report)
 
     auto* categories = new QBarCategoryAxis;
     categories->append(labels);
-    categories->setLabelsAngle(labels.size() > 6 ? -60 : 0);
+    // Labels that would not fit side by side stand upright, whole.
+    qsizetype characters = 0;
+    for (const QString& label : labels) {
+        characters += label.size();
+    }
+    if (characters > 30) {
+        categories->setLabelsAngle(-90);
+        categories->setTruncateLabels(false);
+    }
     chart->addAxis(categories, Qt::AlignBottom);
     const QColor houseColor = houseBars->barSets()[0]->color();
     const QColor flatColor = flatBars->barSets()[1]->color();
