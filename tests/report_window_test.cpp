@@ -1,5 +1,6 @@
 #include "app/report_window.h"
 #include "tests/report_town.h"
+#include "tests/modal_watch.h"
 #include "tests/window_fixture.h"
 
 #include <QApplication>
@@ -8,9 +9,11 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -177,6 +180,25 @@ TEST_F(ReportWindowTest, DamagedFileShowsItsErrorAndNothingHalf)
     EXPECT_FALSE(window->PrintButton->isEnabled());
     EXPECT_TRUE(window->Status->text().startsWith(QStringLiteral("Отчёт не составлен: ")))
         << window->Status->text().toStdString();
+}
+
+TEST_F(ReportWindowTest, PrintShowsThePreviewAndSaveWritesTheFormatOfTheChosenName)
+{
+    ReportWindow* window = OpenReport();
+    ASSERT_NE(window, nullptr);
+    bool previewed = false;
+    WatchModal<QPrintPreviewDialog>([&] { QTest::mouseClick(window->PrintButton, Qt::LeftButton); },
+                                    [&](QPrintPreviewDialog*) { previewed = true; });
+    EXPECT_TRUE(previewed);
+
+    const QString chosen = QString::fromStdString(Path("stock.csv"));
+    WatchModal<QFileDialog>([&] { QTest::mouseClick(window->SaveButton, Qt::LeftButton); },
+                            [&](QFileDialog* dialog) {
+                                dialog->selectFile(chosen);
+                                QMetaObject::invokeMethod(dialog, "accept");
+                            });
+    EXPECT_EQ(Read(Path("stock.csv")).substr(0, 9), "district,");
+    EXPECT_TRUE(messages.messages.isEmpty()) << LastMessage();
 }
 
 TEST_F(ReportWindowTest, WithoutADatabaseTheMenuItemSaysSo)
