@@ -4,6 +4,7 @@
 #include "store/slots.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 void HierarchyVisitor::EnterBranch(Level, const TBranchRecord&, bool) {}
