@@ -26,6 +26,7 @@
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QThread>
 #include <QVBoxLayout>
@@ -51,6 +52,21 @@ protected:
             return (sortOrder() == Qt::AscendingOrder) == rightTotal;
         }
         return QSortFilterProxyModel::lessThan(left, right);
+    }
+};
+
+// Shows the counts with their digits grouped as Russian texts do ("1 000 000"), whatever the
+// program's locale; they stay numbers for sorting.
+class GroupedNumbers : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QString displayText(const QVariant& value, const QLocale& locale) const override
+    {
+        if (value.typeId() == QMetaType::LongLong) {
+            return QLocale(QLocale::Russian, QLocale::Russia).toString(value.toLongLong());
+        }
+        return QStyledItemDelegate::displayText(value, locale);
     }
 };
 
@@ -111,6 +127,7 @@ ReportWindow::ReportWindow(const std::string& districtPath, std::vector<Selected
     Table->verticalHeader()->hide();
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Table->setItemDelegate(new GroupedNumbers(Table));
 
     Chart = new QChartView(this);
     Chart->setObjectName(QStringLiteral("ReportChart"));
@@ -242,10 +259,11 @@ void ReportWindow::Show(const Outcome& outcome)
     ShowReport();
     PrintButton->setEnabled(true);
     SaveButton->setEnabled(true);
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
     Status->setText(QStringLiteral("Домов: %1, квартир: %2, групп: %3")
-                        .arg(report_.total.houses)
-                        .arg(report_.total.flats)
-                        .arg(report_.groups.size()));
+                        .arg(russian.toString(static_cast<qlonglong>(report_.total.houses)),
+                             russian.toString(static_cast<qlonglong>(report_.total.flats)),
+                             russian.toString(static_cast<qlonglong>(report_.groups.size()))));
     emit Built();
 }
 
