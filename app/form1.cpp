@@ -279,6 +279,9 @@ void TForm1::BuildMenus()
     N11 = AddSeparator(N7Menu, "N11");
     N12 = AddItem(N7Menu, "N12", "Поиск");
 
+    N42Menu = AddSubmenu(MainMenu1, "N42", "Отчёт", N42);
+    N39 = AddItem(N42Menu, "N39", "Жилой фонд…");
+
     PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
     N25 = AddItem(PopupMenu1, "N25", "Добавить");
     N26 = AddItem(PopupMenu1, "N26", "Удалить");
@@ -356,6 +359,7 @@ void TForm1::BindEvents()
     bind(ComboBox3, &ComboBox::Entered, &TForm1::ComboBox3Enter);
     bind(ComboBox4, &ComboBox::Entered, &TForm1::ComboBox4Enter);
     bind(Button5, &QPushButton::clicked, &TForm1::Button5Click);
+    bind(N39, &QAction::triggered, &TForm1::N39Click);
 }
 
 void TForm1::SetTabOrder()

@@ -94,6 +94,7 @@ public:
     QMenu* N8Menu;
     QMenu* N9Menu;
     QMenu* N10Menu;
+    QMenu* N42Menu;
     QAction* N1;
     QAction* N2;
     QAction* N3;
@@ -134,6 +135,9 @@ public:
     QAction* N34;
     QAction* N35;
     QAction* N36;
+    // The report menu "Отчёт" and its item "Жилой фонд…".
+    QAction* N42;
+    QAction* N39;
 
     OpenDialog OpenDialog1;
     // The database's four files; named by "Создать" and "Открыть".
@@ -174,6 +178,8 @@ public:
     void ComboBox4Enter();
     // Search houses.
     void Button5Click();
+    // Opens the housing-stock report of the open database beside the window.
+    void N39Click();
 
     // The selections, down to the entry, that "Замена" loaded into each level's group; the
     // replace button writes that entry only.

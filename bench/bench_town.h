@@ -30,3 +30,5 @@ void RunSearches(const BenchTown& town, Report& report);
 // Open, the four clicks and add, replace and delete at every level: end to end in the window,
 // and their store part against SQLite's.
 void RunCommands(BenchTown& town, Report& report);
+// The housing-stock report by district and by decade against SQLite's GROUP BY and the search's walk.
+void RunReports(const BenchTown& town, Report& report);

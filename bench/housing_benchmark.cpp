@@ -113,6 +113,7 @@ int main(int argc, char** argv)
         Report report;
         RunSearches(town, report);
         RunCommands(town, report);
+        RunReports(town, report);
         std::cout << "Town of " << houses << " houses; load average before " << loadBefore << ", after " << Load()
                   << "\n\n";
         report.Print(std::cout);

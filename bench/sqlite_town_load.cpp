@@ -1,9 +1,34 @@
 #include "bench/sqlite_town.h"
 
-#include "store/chain.h"
-#include "store/slots.h"
+#include "store/hierarchy_walk.h"
 
+#include <array>
 #include <cstdio>
+
+namespace {
+
+// Inserts every entry under the id of its parent, the one entered last a level up.
+class Loader : public HierarchyVisitor {
+public:
+    explicit Loader(SqliteTown& sqlite) : sqlite_(sqlite) {}
+
+    void EnterBranch(Level level, const TBranchRecord& record, bool) override
+    {
+        ids_[IndexOf(level)] = Insert(level, record.ValueFields());
+    }
+    void House(const THouseRecord& record) override { Insert(Level::House, record.ValueFields()); }
+
+private:
+    std::int64_t Insert(Level level, const std::vector<std::string>& fields)
+    {
+        return sqlite_.Insert(level, level == Level::District ? 0 : ids_[IndexOf(ParentLevel(level))], fields);
+    }
+
+    SqliteTown& sqlite_;
+    std::array<std::int64_t, kLevelCount> ids_{};
+};
+
+} // namespace
 
 // Copies the town chain by chain in chain order, so that ids follow the store's order, then
 // makes the indexes.
@@ -12,23 +37,10 @@ void SqliteTown::Load(const FileNames& names)
     std::fprintf(stderr, "Loading the town into SQLite ...\n");
     FileSet files;
     files.AssignNames(names);
-    for (const Level level : kLevels) {
-        FileOf(files, level).Open(InfoOf(level).shape.size);
-    }
+    OpenLevelFiles(files);
     Execute("BEGIN");
-    const TBranchRecord root = ReadRecordAt<TBranchRecord>(files.DistrictFile, kRootSlot);
-    WalkChain<TBranchRecord>(files.DistrictFile, root.Next(), [&](Slot, const TBranchRecord& district) {
-        const std::int64_t districtId = Insert(Level::District, 0, district.ValueFields());
-        WalkChain<TBranchRecord>(files.OfficeFile, district.Child(), [&](Slot, const TBranchRecord& office) {
-            const std::int64_t officeId = Insert(Level::Office, districtId, office.ValueFields());
-            WalkChain<TBranchRecord>(files.StreetFile, office.Child(), [&](Slot, const TBranchRecord& street) {
-                const std::int64_t streetId = Insert(Level::Street, officeId, street.ValueFields());
-                WalkChain<THouseRecord>(files.HouseFile, street.Child(), [&](Slot, const THouseRecord& house) {
-                    Insert(Level::House, streetId, house.ValueFields());
-                });
-            });
-        });
-    });
+    Loader loader(*this);
+    WalkHouses(files, {}, HouseCriteria{}, loader);
     Execute("COMMIT");
     Execute("CREATE INDEX office_district ON office(district_id)");
     Execute("CREATE INDEX street_office ON street(office_id)");

@@ -179,8 +179,8 @@ TEST_F(WindowLayout, Captions)
 
 TEST_F(WindowLayout, MenusAndPopups)
 {
-    EXPECT_EQ(Names(form.MainMenu1->actions()), QStringList({"N1", "N7"}));
-    EXPECT_EQ(Captions(form.MainMenu1->actions()), QStringList({"Файл", "Правка"}));
+    EXPECT_EQ(Names(form.MainMenu1->actions()), QStringList({"N1", "N7", "N42"}));
+    EXPECT_EQ(Captions(form.MainMenu1->actions()), QStringList({"Файл", "Правка", "Отчёт"}));
     EXPECT_EQ(Names(form.N1Menu->actions()), QStringList({"N2", "N3", "N4", "N5", "N6"}));
     EXPECT_EQ(Captions(form.N1Menu->actions()), QStringList({"Создать", "Открыть", "Сохранить как", "-", "Выход"}));
     EXPECT_EQ(Names(form.N7Menu->actions()), QStringList({"N8", "N9", "N10", "N11", "N12"}));

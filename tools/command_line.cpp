@@ -8,6 +8,7 @@
 #include "tools/import.h"
 #include "store/io_error.h"
 #include "tools/reclaim.h"
+#include "tools/report_command.h"
 #include "tools/tool_error.h"
 
 #include "tools/level_counts.h"
@@ -217,6 +218,8 @@ street. The same seed (default 1) gives the same town. Ends with one line that c
 entries made.
 )",
          {{"houses", 0}, {"seed", 0}}, 1, true, RunGenerate},
+        {"report", "report PATH [--by district|office|kind|decade] [--format text|csv|json|html] [-o FILE]",
+         kReportHelp, {{"by", 0}, {"format", 0}, {"output", 'o'}}, 1, false, RunReport},
     };
     return commands;
 }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "store/file_set.h"
+#include "store/level.h"
+#include "store/records.h"
+#include "store/selection.h"
+
+#include <array>
+#include <span>
+#include <string>
+
+// Receives the entries of a walk down the hierarchy in walk order: each district, then its
+// offices, each office then its streets, each street then its houses, every chain in chain
+// order. A branch record stays valid until its LeaveBranch, so a reader may keep a pointer to
+// it for the entries below.
+class HierarchyVisitor {
+public:
+    virtual ~HierarchyVisitor() = default;
+    // A district, office or street; `hasChildren` tells whether entries of the next level follow.
+    virtual void EnterBranch(Level level, const TBranchRecord& record, bool hasChildren);
+    virtual void LeaveBranch(Level level);
+    virtual void House(const THouseRecord& record);
+};
+
+// Which entries a walk goes into: at each level the key an entry must carry, byte for byte
+// (names of districts, offices and streets, the house number); an empty key is met by every
+// entry.
+struct HouseCriteria {
+    std::array<std::string, kLevelCount> keys;
+
+    const std::string& KeyOf(Level level) const { return keys[IndexOf(level)]; }
+};
+
+// Opens the four files of the set for reading, each with its level's record size.
+void OpenLevelFiles(FileSet& files);
+
+// Walks the entries under `scope` (the selected district, office and street, as many as given;
+// none for the whole town) that meet `criteria`, the scope's own entries included, down to
+// the houses. The files must be open and the caller holds the database's lock. Every record is
+// met at most once: a loop or chains joined in a damaged file stop the walk with the store's
+// error, and a selected name its row does not carry with SelectionMismatch. Of an entry a key
+// turns away only its key and links are read.
+void WalkHouses(FileSet& files, std::span<const Selected> scope, const HouseCriteria& criteria,
+                HierarchyVisitor& visitor);
+
+// The children of a selection in chain order: the districts when `selected` is empty, else the
+// entries of the level below the last selected one (at most a street). Branches are given as
+// an EnterBranch and its LeaveBranch, nothing below them; houses as House. The files must be
+// open.
+void WalkChildren(FileSet& files, std::span<const Selected> selected, HierarchyVisitor& visitor);
