@@ -12,9 +12,8 @@ namespace {
 
 constexpr int kOpenRuns = 20;
 constexpr int kClickRuns = 20;
-constexpr int kSyncRuns = 20;
 // Deleting a district takes thousands of adds to rebuild: fewer runs up the hierarchy.
-constexpr std::array<int, kLevelCount> kCommandRuns{3, 5, 10, 20};
+constexpr std::array<int, kLevelCount> kCommandRuns{9, 15, 31, 41};
 
 const std::array<const char*, kLevelCount> kNames{"a district", "an office", "a street", "a house"};
 
@@ -56,9 +55,17 @@ void BuildSqliteSubtree(SqliteTown& sqlite, Level level, std::int64_t id, const 
     }
 }
 
-CommandTimes StoreCommands(BenchTown& town, Level level)
+// The store's commands and SQLite's doing the same, run by turns: a run of ours, then a run of
+// the peer's, so that a disk whose flushes cost more at one moment than at another weighs on
+// both alike.
+struct CommandPair {
+    CommandTimes store;
+    CommandTimes sqlite;
+};
+
+CommandPair StoreAndSqliteCommands(BenchTown& town, Level level)
 {
-    CommandTimes times;
+    CommandPair times;
     FileSet files;
     files.AssignNames(town.names);
     FileSet builder;
@@ -66,37 +73,28 @@ CommandTimes StoreCommands(BenchTown& town, Level level)
     const std::span<const Selected> parents = ParentsOf(town, level);
     const std::vector<std::string> fields = NewFields(town, level, "1");
     const std::vector<std::string> changed = NewFields(town, level, "2");
+    const std::int64_t parent = level == Level::District ? 0 : town.ids[IndexOf(level) - 1];
     for (int run = 0; run < kCommandRuns[IndexOf(level)]; ++run) {
-        times.add.Time([&] { AddEntry(files, level, parents, fields); });
+        times.store.add.Time([&] { AddEntry(files, level, parents, fields); });
         std::vector<Selected> path(parents.begin(), parents.end());
         path.push_back(SelectionOfKey(builder, level, parents, fields[0]));
-        times.load.Time([&] { SelectedEntryFields(files, level, path); });
-        times.replace.Time([&] { ReplaceEntry(files, level, path, changed); });
+        times.store.load.Time([&] { SelectedEntryFields(files, level, path); });
+        times.store.replace.Time([&] { ReplaceEntry(files, level, path, changed); });
         CloseOpenFiles(files);
         path.back() = SelectionOfKey(builder, level, parents, fields[0]);
         if (HasChildren(level)) {
             BuildSubtree(builder, level, SlotOfSelected(builder, level, path), town.fanout);
         }
-        times.remove.Time([&] { DeleteEntry(files, level, path); });
-    }
-    return times;
-}
+        times.store.remove.Time([&] { DeleteEntry(files, level, path); });
 
-CommandTimes SqliteCommands(BenchTown& town, Level level)
-{
-    CommandTimes times;
-    const std::int64_t parent = level == Level::District ? 0 : town.ids[IndexOf(level) - 1];
-    const std::vector<std::string> fields = NewFields(town, level, "1");
-    const std::vector<std::string> changed = NewFields(town, level, "2");
-    for (int run = 0; run < kCommandRuns[IndexOf(level)]; ++run) {
         std::int64_t id = 0;
-        times.add.Time([&] { id = town.sqlite.Insert(level, parent, fields); });
-        times.load.Time([&] { town.sqlite.Fields(level, id); });
-        times.replace.Time([&] { town.sqlite.Update(level, id, changed); });
+        times.sqlite.add.Time([&] { id = town.sqlite.Insert(level, parent, fields); });
+        times.sqlite.load.Time([&] { town.sqlite.Fields(level, id); });
+        times.sqlite.replace.Time([&] { town.sqlite.Update(level, id, changed); });
         town.sqlite.Execute("BEGIN");
         BuildSqliteSubtree(town.sqlite, level, id, town.fanout);
         town.sqlite.Execute("COMMIT");
-        times.remove.Time([&] { town.sqlite.DeleteWithSubtree(level, id); });
+        times.sqlite.remove.Time([&] { town.sqlite.DeleteWithSubtree(level, id); });
     }
     return times;
 }
@@ -130,28 +128,6 @@ CommandTimes WindowCommands(BenchTown& town, Level level)
         }
         times.remove.Time([&] { window.Delete(level); });
     }
-    return times;
-}
-
-// A house record written back in place over itself and synced, on the town's own disk, each
-// run another record spread over the file as the commands' records are: the least any step of
-// a command costs whose order a sync protects.
-Samples RewriteAndSync(const BenchTown& town)
-{
-    Samples times;
-    RecordFile file;
-    file.Name(town.names.house);
-    file.Open(THouseRecord::kSize);
-    const Slot stride = std::max(1, (file.Count() - 1) / kSyncRuns);
-    for (int run = 0; run < kSyncRuns; ++run) {
-        const Slot slot = 1 + run * stride;
-        const THouseRecord record = ReadRecordAt<THouseRecord>(file, slot);
-        times.Time([&] {
-            WriteRecordAt(file, slot, record);
-            file.Sync();
-        });
-    }
-    file.Close();
     return times;
 }
 
@@ -202,20 +178,21 @@ void OpenAndClicks(BenchTown& town, Report& report)
     }
 }
 
-void ReportCommands(Report& report, Level level, const CommandTimes& store, const CommandTimes& sqlite,
-                    const CommandTimes& window, const Samples& rewriteAndSync)
+void ReportCommands(Report& report, Level level, const CommandPair& pair, const CommandTimes& window)
 {
     const std::string what = std::string(" ") + kNames[IndexOf(level)];
-    report.Ratio("add" + what + " with its syncs, store part", store.add, "SQLite insert, synchronous FULL",
-                 sqlite.add, 1.5);
-    report.Ratio("one record rewritten in place and synced (fdatasync), the floor of each ordered step",
-                 rewriteAndSync, "SQLite insert, synchronous FULL", sqlite.add, 0);
+    const CommandTimes& store = pair.store;
+    const CommandTimes& sqlite = pair.sqlite;
+    report.Ratio("add" + what + ", one journal flush, store part", store.add, "SQLite insert, synchronous FULL",
+                 sqlite.add, 1.2);
     report.EndToEnd("add" + what + ", window", window.add, 1.0, 2.0);
     report.Ratio("load" + what + " for replace, store part", store.load, "SQLite select", sqlite.load, 2.0);
     report.EndToEnd("load" + what + " for replace, window", window.load, 1.0, 2.0);
-    report.Ratio("replace" + what + ", store part", store.replace, "SQLite update", sqlite.replace, 2.0);
+    report.Ratio("replace" + what + ", one journal flush, store part", store.replace, "SQLite update",
+                 sqlite.replace, 1.2);
     report.EndToEnd("replace" + what + ", window", window.replace, 1.0, 2.0);
-    report.Ratio("delete" + what + " with its subtree, store part", store.remove, "SQLite deletes", sqlite.remove, 0);
+    report.Ratio("delete" + what + " with its subtree, one journal flush, store part", store.remove,
+                 "SQLite deletes", sqlite.remove, level == Level::District ? 1.5 : 1.2);
     report.EndToEnd("delete" + what + " with its subtree, window", window.remove, 1.0, 2.0);
 }
 
@@ -225,11 +202,9 @@ void RunCommands(BenchTown& town, Report& report)
 {
     std::fprintf(stderr, "Clicks and commands ...\n");
     OpenAndClicks(town, report);
-    const Samples rewriteAndSync = RewriteAndSync(town);
     for (const Level level : kLevels) {
-        const CommandTimes store = StoreCommands(town, level);
-        const CommandTimes sqlite = SqliteCommands(town, level);
+        const CommandPair pair = StoreAndSqliteCommands(town, level);
         const CommandTimes window = WindowCommands(town, level);
-        ReportCommands(report, level, store, sqlite, window, rewriteAndSync);
+        ReportCommands(report, level, pair, window);
     }
 }
