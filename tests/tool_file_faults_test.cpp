@@ -63,8 +63,8 @@ enum class Kind { Error, ShortTransfer, PowerCut };
 
 // Every writing command of the tool, run with each of its file calls failed in turn, for each
 // kind of failure: the failure is reported, and afterwards the database is sound (check finds
-// at most lost slots) or, for a new one, absent or whole; an export leaves no output or a whole
-// one.
+// at most lost slots) or, for a new one, absent or whole and never in the way of making it
+// again; an export leaves no output or a whole one.
 TEST(ToolFileFaults, EveryCallOfEveryWritingCommandFailedInTurnLeavesSoundFiles)
 {
     struct Command {
@@ -119,6 +119,11 @@ TEST(ToolFileFaults, EveryCallOfEveryWritingCommandFailedInTurnLeavesSoundFiles)
                     const CheckReport made = CheckDatabase(dir.File("new.db"), {}, disk);
                     EXPECT_TRUE(made.problems.empty()) << made.Summary();
                     EXPECT_EQ(made.Lost(), 0);
+                } else if (command.label == std::string("import") || command.label == std::string("generate")) {
+                    // Whatever the failure left, the same set can be made again.
+                    const Outcome retry = RunCommand(command.args(dir), disk);
+                    EXPECT_EQ(retry.status, ExitOk) << retry.err;
+                    EXPECT_TRUE(CheckDatabase(dir.File("new.db"), {}, disk).problems.empty());
                 }
                 if (FileExists(dir.File("out.csv"))) {
                     EXPECT_EQ(ReadBytes(dir.File("out.csv")), expected) << "an output is whole or absent";
