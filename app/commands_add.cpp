@@ -41,6 +41,8 @@ void AddFromGroup(TForm1& form, Level level, const std::vector<std::string>& fie
     const std::vector<Selected> parents =
         level == Level::District ? std::vector<Selected>{} : SelectionsDownTo(form, ParentLevel(level));
     const Slot head = AddEntry(form.Files, level, parents, fields);
+    form.RecordChange(level, "добавление", std::nullopt,
+                      fields[0].substr(0, static_cast<std::size_t>(InfoOf(level).keyCapacity)));
     RefreshAfterAdd(form, level, head, fields[0]);
 }
 

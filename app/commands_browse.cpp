@@ -37,6 +37,8 @@ void BrowseLevel(TForm1& form, Level level)
 
 } // namespace
 
+void TForm1::BrowseFrom(Level level) { BrowseLevel(*this, level); }
+
 void TForm1::ListBox1Click() { BrowseLevel(*this, Level::District); }
 void TForm1::ListBox2Click() { BrowseLevel(*this, Level::Office); }
 void TForm1::ListBox3Click() { BrowseLevel(*this, Level::Street); }

@@ -13,7 +13,9 @@ void DeleteSelected(TForm1& form, Level level)
     if (!AllSelected(form, level)) {
         return;
     }
-    const Slot head = DeleteEntry(form.Files, level, SelectionsDownTo(form, level));
+    const std::vector<Selected> path = SelectionsDownTo(form, level);
+    const Slot head = DeleteEntry(form.Files, level, path);
+    form.RecordChange(level, "удаление", path.back().name, std::nullopt);
     ShowChainInList(FileOf(form.Files, level), head, ListOf(form, level), level);
 }
 

@@ -45,6 +45,8 @@ void TForm1::N2Click()
     }
     const FileNames names = NamesForChosenFile(OpenDialog1.FileName());
     CheckpointOpenDatabase();
+    History.Clear();
+    UpdateUndoItems();
     Files.AssignNames(names);
     try {
         Files.DistrictFile.Open(TBranchRecord::kSize);
@@ -70,7 +72,14 @@ void TForm1::N3Click()
     }
     const FileNames names = NamesForChosenFile(OpenDialog1.FileName());
     CheckpointOpenDatabase();
+    History.Clear();
+    UpdateUndoItems();
     Files.AssignNames(names);
+    ShowDistricts();
+}
+
+void TForm1::ShowDistricts()
+{
     const auto lock = LockDatabase(Files, LockKind::Shared);
     Files.DistrictFile.Open(TBranchRecord::kSize);
     const TBranchRecord root = ReadRecordAt<TBranchRecord>(Files.DistrictFile, kRootSlot);

@@ -50,8 +50,11 @@ void CommitReplace(TForm1& form, Level level)
 {
     const std::vector<Selected> selected = SelectionsDownTo(form, level);
     RequireLoadedEntry(form, level, selected);
-    const Slot head = ReplaceEntry(form.Files, level, selected, FieldTextsOf(form, level));
+    const std::vector<std::string> fields = FieldTextsOf(form, level);
+    const Slot head = ReplaceEntry(form.Files, level, selected, fields);
     form.LoadedForReplace[IndexOf(level)].reset();
+    form.RecordChange(level, "замена", selected.back().name,
+                      fields[0].substr(0, static_cast<std::size_t>(InfoOf(level).keyCapacity)));
     ShowChainInList(FileOf(form.Files, level), head, ListOf(form, level), level);
     form.ShowReplaceButton(ReplaceButtonOf(form, level), AddButtonOf(form, level), false);
 }

@@ -4,6 +4,7 @@
 #include "store/database_change.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -261,6 +262,13 @@ void TForm1::BuildMenus()
     N6 = AddItem(N1Menu, "N6", "Выход");
 
     N7Menu = AddSubmenu(MainMenu1, "N7", "Правка", N7);
+    N37 = AddItem(N7Menu, "N37", "Отменить");
+    N37->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    N38 = AddItem(N7Menu, "N38", "Вернуть");
+    N38->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    N37->setEnabled(false);
+    N38->setEnabled(false);
+    N43 = AddSeparator(N7Menu, "N43");
     N8Menu = AddSubmenu(N7Menu, "N8", "Добавить", N8);
     N13 = AddItem(N8Menu, "N13", "район");
     N14 = AddItem(N8Menu, "N14", "жэк");
@@ -330,6 +338,8 @@ void TForm1::BindEvents()
     bind(N2, &QAction::triggered, &TForm1::N2Click);
     bind(N3, &QAction::triggered, &TForm1::N3Click);
     bind(N6, &QAction::triggered, &TForm1::N6Click);
+    bind(N37, &QAction::triggered, &TForm1::N37Click);
+    bind(N38, &QAction::triggered, &TForm1::N38Click);
     bind(N13, &QAction::triggered, &TForm1::N13Click);
     bind(N14, &QAction::triggered, &TForm1::N14Click);
     bind(N15, &QAction::triggered, &TForm1::N15Click);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/change_history.h"
 #include "platform/combo_box.h"
 #include "store/file_set.h"
 #include "store/selection.h"
@@ -135,6 +136,10 @@ public:
     QAction* N34;
     QAction* N35;
     QAction* N36;
+    // "Отменить", "Вернуть" and the separator after them, at the top of "Правка".
+    QAction* N37;
+    QAction* N38;
+    QAction* N43;
     // The report menu "Отчёт" and its item "Жилой фонд…".
     QAction* N42;
     QAction* N39;
@@ -178,6 +183,20 @@ public:
     void ComboBox4Enter();
     // Search houses.
     void Button5Click();
+    // Take back the window's last change, or do again the last one taken back.
+    void N37Click();
+    void N38Click();
+
+    // The changes this window made to the open database, for N37 and N38.
+    ChangeHistory History;
+    // Keeps the change the last command committed (the set's LastChange) for taking it back.
+    void RecordChange(Level level, const char* action, const std::optional<std::string>& keyBefore,
+                      const std::optional<std::string>& keyAfter);
+    void UpdateUndoItems();
+    // Fills the district list from the root, as "Открыть" does.
+    void ShowDistricts();
+    // What a click on the selected item of the level's list shows.
+    void BrowseFrom(Level level);
     // Opens the housing-stock report of the open database beside the window.
     void N39Click();
 
@@ -203,4 +222,5 @@ private:
     void BuildMenus();
     void BindEvents();
     void SetTabOrder();
+    void TakeChange(bool back);
 };

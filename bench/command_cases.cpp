@@ -2,6 +2,7 @@
 #include "bench/window_session.h"
 #include "store/chain.h"
 #include "store/entry_commands.h"
+#include "store/file_sync.h"
 
 #include <algorithm>
 #include <array>
@@ -84,6 +85,8 @@ CommandPair StoreAndSqliteCommands(BenchTown& town, Level level)
         path.back() = SelectionOfKey(builder, level, parents, fields[0]);
         if (HasChildren(level)) {
             BuildSubtree(builder, level, SlotOfSelected(builder, level, path), town.fanout);
+            // On the disk before the delete is timed, as SQLite's subtree is committed.
+            SyncFiles(builder);
         }
         times.store.remove.Time([&] { DeleteEntry(files, level, path); });
 
@@ -125,6 +128,7 @@ CommandTimes WindowCommands(BenchTown& town, Level level)
             std::vector<Selected> path(parents.begin(), parents.end());
             path.push_back({fields[0], row});
             BuildSubtree(builder, level, SlotOfSelected(builder, level, path), town.fanout);
+            SyncFiles(builder);
         }
         times.remove.Time([&] { window.Delete(level); });
     }

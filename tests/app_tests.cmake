@@ -4,3 +4,7 @@ hr_add_window_test(app_tests
     ${CMAKE_CURRENT_LIST_DIR}/app_browse_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app_add_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app_history_test.cpp)
+
+hr_add_window_test(app_undo_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/app_undo_test.cpp)

@@ -183,8 +183,9 @@ TEST_F(WindowLayout, MenusAndPopups)
     EXPECT_EQ(Captions(form.MainMenu1->actions()), QStringList({"Файл", "Правка", "Отчёт"}));
     EXPECT_EQ(Names(form.N1Menu->actions()), QStringList({"N2", "N3", "N4", "N5", "N6"}));
     EXPECT_EQ(Captions(form.N1Menu->actions()), QStringList({"Создать", "Открыть", "Сохранить как", "-", "Выход"}));
-    EXPECT_EQ(Names(form.N7Menu->actions()), QStringList({"N8", "N9", "N10", "N11", "N12"}));
-    EXPECT_EQ(Captions(form.N7Menu->actions()), QStringList({"Добавить", "Удалить", "Замена", "-", "Поиск"}));
+    EXPECT_EQ(Names(form.N7Menu->actions()), QStringList({"N37", "N38", "N43", "N8", "N9", "N10", "N11", "N12"}));
+    EXPECT_EQ(Captions(form.N7Menu->actions()),
+              QStringList({"Отменить", "Вернуть", "-", "Добавить", "Удалить", "Замена", "-", "Поиск"}));
     const QStringList levels = {"район", "жэк", "улицу", "дом"};
     EXPECT_EQ(form.N8->menu(), form.N8Menu);
     EXPECT_EQ(Names(form.N8Menu->actions()), QStringList({"N13", "N14", "N15", "N16"}));
