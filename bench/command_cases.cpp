@@ -1,6 +1,7 @@
 #include "bench/bench_town.h"
 #include "bench/window_session.h"
 #include "store/chain.h"
+#include "store/database_change.h"
 #include "store/entry_commands.h"
 #include "store/file_sync.h"
 
@@ -62,6 +63,10 @@ void BuildSqliteSubtree(SqliteTown& sqlite, Level level, std::int64_t id, const 
 struct CommandPair {
     CommandTimes store;
     CommandTimes sqlite;
+    // A delete with its subtree taken back: the journal's before-bytes written as one command,
+    // and SQLite inserting the same rows again in one transaction.
+    Samples storeUndo;
+    Samples sqliteReinsert;
 };
 
 CommandPair StoreAndSqliteCommands(BenchTown& town, Level level)
@@ -89,6 +94,9 @@ CommandPair StoreAndSqliteCommands(BenchTown& town, Level level)
             SyncFiles(builder);
         }
         times.store.remove.Time([&] { DeleteEntry(files, level, path); });
+        const JournalEntry deleted = files.LastChange;
+        times.storeUndo.Time([&] { ApplyAsChange(files, deleted.Reversed(), deleted.sequence); });
+        ApplyAsChange(files, deleted, files.LastChange.sequence);
 
         std::int64_t id = 0;
         times.sqlite.add.Time([&] { id = town.sqlite.Insert(level, parent, fields); });
@@ -98,6 +106,13 @@ CommandPair StoreAndSqliteCommands(BenchTown& town, Level level)
         BuildSqliteSubtree(town.sqlite, level, id, town.fanout);
         town.sqlite.Execute("COMMIT");
         times.sqlite.remove.Time([&] { town.sqlite.DeleteWithSubtree(level, id); });
+        times.sqliteReinsert.Time([&] {
+            town.sqlite.Execute("BEGIN");
+            id = town.sqlite.Insert(level, parent, fields);
+            BuildSqliteSubtree(town.sqlite, level, id, town.fanout);
+            town.sqlite.Execute("COMMIT");
+        });
+        town.sqlite.DeleteWithSubtree(level, id);
     }
     return times;
 }
@@ -198,6 +213,9 @@ void ReportCommands(Report& report, Level level, const CommandPair& pair, const 
     report.Ratio("delete" + what + " with its subtree, one journal flush, store part", store.remove,
                  "SQLite deletes", sqlite.remove, level == Level::District ? 1.5 : 1.2);
     report.EndToEnd("delete" + what + " with its subtree, window", window.remove, 1.0, 2.0);
+    report.Ratio("undo the delete of" + what + " with its subtree, one journal flush, store part", pair.storeUndo,
+                 "SQLite re-inserts its rows in one transaction", pair.sqliteReinsert,
+                 level == Level::District ? 1.5 : 0);
 }
 
 } // namespace

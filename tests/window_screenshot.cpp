@@ -2,13 +2,16 @@
 // window-browse.png and window-search.png in the folder given as the first argument. With a
 // database as the second argument, the pictures show it opened, browsed down to a street's
 // houses, and searched with the full result layout; replace-button.png then shows the
-// selected district loaded for replacement, its replace button in front of the add button.
+// selected district loaded for replacement, its replace button in front of the add button, and
+// edit-menu.png the menu "Правка" after that district was deleted, ready to take it back.
 #include "app/form1.h"
 #include "platform/open_dialog.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
+#include <QPoint>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -70,6 +73,15 @@ int main(int argc, char** argv)
         form.N21->trigger();
         if (form.BitBtn1->isHidden() || !Save(form, form.TabSheet1, folder.filePath(QStringLiteral("replace-button.png")))) {
             std::fprintf(stderr, "the district was not loaded for replacement\n");
+            return 1;
+        }
+        form.N17->trigger();
+        form.N7Menu->popup(form.mapToGlobal(QPoint(40, 20)));
+        QTest::qWait(200);
+        const bool saved = form.N7Menu->grab().save(folder.filePath(QStringLiteral("edit-menu.png")));
+        form.N7Menu->hide();
+        if (!saved || !form.N37->isEnabled()) {
+            std::fprintf(stderr, "the edit menu was not drawn with a change to take back\n");
             return 1;
         }
     }
