@@ -142,8 +142,8 @@ JournalEntry JournalEntry::Reversed() const
     JournalEntry back{sequence, {}};
     for (auto file = files.rbegin(); file != files.rend(); ++file) {
         FileChange undone{file->file, file->sizeAfter, file->sizeBefore, {}};
-        for (auto range = file->ranges.rbegin(); range != file->ranges.rend(); ++range) {
-            undone.ranges.push_back({range->offset, range->after, range->before});
+        for (const JournalRange& range : file->ranges) {
+            undone.ranges.push_back({range.offset, range.after, range.before});
         }
         back.files.push_back(std::move(undone));
     }

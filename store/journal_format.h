@@ -55,7 +55,7 @@ struct JournalEntry {
     std::size_t EncodedSize() const;
     std::vector<std::uint8_t> Encode() const;
     // The entry that takes this one back: the bytes before and after swapped, the sizes too,
-    // and the files in reverse order.
+    // and the files in reverse order (the ranges of one file never overlap: they keep theirs).
     JournalEntry Reversed() const;
 
     friend bool operator==(const JournalEntry&, const JournalEntry&) = default;

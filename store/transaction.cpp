@@ -56,6 +56,60 @@ void WriteAll(FileHandle& handle, std::uint64_t offset, std::span<const std::uin
     }
 }
 
+// Writes pieces of one file, given in ascending order of offset, in few large writes: pieces
+// close together are joined into one chunk, the file's own bytes between them read in, so that
+// thousands of small ranges cost a few system calls instead of one each.
+class ChunkedWriter {
+public:
+    explicit ChunkedWriter(FileHandle& handle) : handle_(handle) {}
+
+    void Put(std::uint64_t offset, std::span<const std::uint8_t> bytes)
+    {
+        const std::uint64_t end = start_ + chunk_.size();
+        if (!chunk_.empty() && (offset < end || offset - end > kChunkGap || offset + bytes.size() - start_ > kChunk)) {
+            Flush();
+        }
+        if (chunk_.empty()) {
+            start_ = offset;
+        } else if (offset > end) {
+            const std::size_t used = chunk_.size();
+            chunk_.resize(used + static_cast<std::size_t>(offset - end));
+            ReadGap(end, std::span(chunk_).subspan(used));
+        }
+        chunk_.insert(chunk_.end(), bytes.begin(), bytes.end());
+    }
+
+    void Flush()
+    {
+        if (!chunk_.empty()) {
+            WriteAll(handle_, start_, chunk_);
+            chunk_.clear();
+        }
+    }
+
+private:
+    static constexpr std::uint64_t kChunkGap = 4096;
+    static constexpr std::uint64_t kChunk = 1U << 20;
+
+    // The file's bytes between two pieces; zeros past its end.
+    void ReadGap(std::uint64_t offset, std::span<std::uint8_t> gap)
+    {
+        std::size_t done = 0;
+        while (done < gap.size()) {
+            const std::size_t got = handle_.ReadAt(offset + done, gap.subspan(done));
+            if (got == 0) {
+                std::fill(gap.begin() + static_cast<std::ptrdiff_t>(done), gap.end(), std::uint8_t{0});
+                return;
+            }
+            done += got;
+        }
+    }
+
+    FileHandle& handle_;
+    std::uint64_t start_ = 0;
+    std::vector<std::uint8_t> chunk_;
+};
+
 // The runs where `after` differs from `before`, joined across short equal stretches.
 void AddDifferences(std::vector<JournalRange>& ranges, std::uint64_t offset, std::span<const std::uint8_t> before,
                     std::span<const std::uint8_t> after)
@@ -151,24 +205,14 @@ void Transaction::WriteInPlace()
         if (pending.Empty()) {
             continue;
         }
-        const auto recordSize = static_cast<std::size_t>(InfoOf(level).shape.size);
+        const auto recordSize = static_cast<std::uint64_t>(InfoOf(level).shape.size);
         const auto handle = OpenForWriting(FileOf(files_, level));
         try {
-            const std::vector<Slot> slots = pending.Slots();
-            std::vector<std::uint8_t> run;
-            for (std::size_t first = 0; first < slots.size();) {
-                std::size_t last = first;
-                while (last + 1 < slots.size() && slots[last + 1] == slots[last] + 1) {
-                    ++last;
-                }
-                run.clear();
-                for (std::size_t i = first; i <= last; ++i) {
-                    const auto& bytes = *pending.Find(slots[i]);
-                    run.insert(run.end(), bytes.begin(), bytes.end());
-                }
-                WriteAll(*handle, static_cast<std::uint64_t>(slots[first]) * recordSize, run);
-                first = last + 1;
+            ChunkedWriter writer(*handle);
+            for (const Slot slot : pending.Slots()) {
+                writer.Put(static_cast<std::uint64_t>(slot) * recordSize, *pending.Find(slot));
             }
+            writer.Flush();
             handle->Close();
         } catch (const std::system_error& error) {
             throw WriteFailure(error);
@@ -185,12 +229,14 @@ void ApplyEntry(FileSet& files, const JournalEntry& entry)
             if (size < change.sizeAfter) {
                 handle->Truncate(change.sizeAfter);
             }
+            ChunkedWriter writer(*handle);
             for (const JournalRange& range : change.ranges) {
                 if (range.offset < change.sizeAfter) {
                     const auto inFile = std::min<std::uint64_t>(range.after.size(), change.sizeAfter - range.offset);
-                    WriteAll(*handle, range.offset, std::span(range.after).first(static_cast<std::size_t>(inFile)));
+                    writer.Put(range.offset, std::span(range.after).first(static_cast<std::size_t>(inFile)));
                 }
             }
+            writer.Flush();
             if (size > change.sizeAfter) {
                 handle->Truncate(change.sizeAfter);
             }

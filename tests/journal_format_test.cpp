@@ -42,8 +42,8 @@ TEST(JournalFormat, TheReversedEntryTakesTheChangeBack)
     EXPECT_EQ(back.files[0].file, 3U);
     EXPECT_EQ(back.files[1].sizeBefore, 888U);
     EXPECT_EQ(back.files[1].sizeAfter, 592U);
-    EXPECT_EQ(back.files[1].ranges[0].offset, 592U) << "the ranges in reverse order too";
-    EXPECT_EQ(back.files[1].ranges[1].after, (std::vector<std::uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(back.files[1].ranges[0].offset, 288U);
+    EXPECT_EQ(back.files[1].ranges[0].after, (std::vector<std::uint8_t>{1, 2, 3, 4}));
     EXPECT_EQ(back.Reversed(), TwoFiles());
 }
 
