@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks that what a desktop needs is there: both
-# programs, a valid menu entry that starts the program, and its icon.
+# programs, a valid menu entry that starts the program, its icon, the software centre's entry,
+# and the manual pages.
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d)
@@ -28,4 +29,20 @@ grep -q '^Comment\[ru\]=.' "$entry" || fail "desktop entry lacks a Russian comme
 icon=$prefix/share/icons/hicolor/scalable/apps/housing-register.svg
 [ -f "$icon" ] || fail "no icon in share/icons/hicolor/scalable/apps"
 grep -q '<svg' "$icon" || fail "the icon is no SVG image"
-echo "installed: bin/housing-register bin/housing-tool, desktop entry, icon"
+metainfo=$prefix/share/metainfo/org.example.housing_register.metainfo.xml
+[ -f "$metainfo" ] || fail "no AppStream entry in share/metainfo"
+report=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $report"
+grep -qF '<launchable type="desktop-id">housing-register.desktop</launchable>' "$metainfo" ||
+  fail "the AppStream entry does not name the desktop entry"
+
+for program in housing-register housing-tool; do
+  page=$prefix/share/man/man1/$program.1.gz
+  [ -f "$page" ] || fail "no manual page for $program"
+  zcat "$page" | grep -qx '\.SH NAME' || fail "the manual page of $program has no NAME section"
+done
+# The tool's page is made from its help: every command has its part there.
+for command in check reclaim export import generate; do
+  zcat "$prefix/share/man/man1/housing-tool.1.gz" | grep -qF ".SS \"housing-tool $command " ||
+    fail "the manual page of housing-tool lacks $command"
+done
+echo "installed: bin/housing-register bin/housing-tool, desktop entry, icon, AppStream entry, manual pages"

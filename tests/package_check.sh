@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build with cpack and checks what it holds and needs. It does
-# not install the package.
+# Builds the Debian package from the build with cpack and checks what it holds and needs, and
+# that Debian's checker lintian finds no error and no warning in it. It does not install the
+# package.
 set -euo pipefail
 build=$1
 out=$(mktemp -d)
@@ -19,7 +20,10 @@ deb=${debs[0]}
 contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
 for path in ./usr/bin/housing-register ./usr/bin/housing-tool \
             ./usr/share/applications/housing-register.desktop \
-            ./usr/share/icons/hicolor/scalable/apps/housing-register.svg; do
+            ./usr/share/icons/hicolor/scalable/apps/housing-register.svg \
+            ./usr/share/metainfo/org.example.housing_register.metainfo.xml \
+            ./usr/share/man/man1/housing-register.1.gz ./usr/share/man/man1/housing-tool.1.gz \
+            ./usr/share/doc/housing-register/copyright ./usr/share/doc/housing-register/changelog.gz; do
   grep -qxF "$path" <<<"$contents" || fail "package lacks $path"
 done
 outside=$(grep -v '^\./usr/' <<<"$contents" | grep -vx '\./' || true)
@@ -36,4 +40,6 @@ dpkg-deb -x "$deb" "$out/root"
 for program in housing-register housing-tool; do
   file "$out/root/usr/bin/$program" | grep -q ', stripped' || fail "$program is not stripped"
 done
-echo "$(basename "$deb"): Depends: $depends"
+# Every tag at warning or error level fails; the report names them.
+report=$(lintian --fail-on error,warning --display-level '>=warning' "$deb" 2>&1) || fail "lintian: $report"
+echo "$(basename "$deb"): Depends: $depends; lintian: no error, no warning"

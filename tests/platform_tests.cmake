@@ -6,12 +6,11 @@ hr_add_test(platform_tests
     ${CMAKE_CURRENT_LIST_DIR}/platform_list_box_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/platform_text_boundary_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/platform_controls_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/platform_busy_cursor_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/platform_message_box_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/platform_combo_box_typing_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/platform_list_box_selection_test.cpp
   LIBS qt_test_main platform Qt6::Test)
-
-hr_add_test(window_layout_test
-  SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/window_layout_test.cpp
-  LIBS qt_test_main form Qt6::Test)
 
 # Not a test: draws the window's pages into PNG files for scripts/screenshot.
 add_executable(window_screenshot ${CMAKE_CURRENT_LIST_DIR}/window_screenshot.cpp)

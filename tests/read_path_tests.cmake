@@ -1,5 +1,8 @@
-foreach(name mapped_reads chain_where kept_mappings parked_descriptors)
-  hr_add_test(${name}_tests
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/${name}_test.cpp
-    LIBS plain_test_main test_store_support store)
-endforeach()
+# Reads through kept memory maps and parked descriptors, and walks that read only what they need.
+hr_add_test(read_path_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/mapped_reads_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/chain_where_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/kept_mappings_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/parked_descriptors_test.cpp
+  LIBS plain_test_main test_store_support store)
