@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <system_error>
 
@@ -117,6 +118,10 @@ void AddDifferences(std::vector<JournalRange>& ranges, std::uint64_t offset, std
     std::size_t i = 0;
     const std::size_t size = after.size();
     while (i < size) {
+        // Equal stretches, most of a record, are passed eight bytes at a time.
+        while (i + 8 <= size && std::memcmp(before.data() + i, after.data() + i, 8) == 0) {
+            i += 8;
+        }
         while (i < size && before[i] == after[i]) {
             ++i;
         }

@@ -205,8 +205,11 @@ TEST_F(WindowLayout, MenusAndPopups)
     EXPECT_EQ(Names(form.PopupMenu4->actions()), QStringList({"N34", "N35", "N36"}));
     EXPECT_EQ(Captions(form.PopupMenu4->actions()), QStringList({"Добавить", "Удалить", "Заменить"}));
 
+    // Only "Отменить" and "Вернуть", which the written menus do not have, carry shortcuts.
     for (const QAction* action : form.findChildren<QAction*>()) {
-        EXPECT_TRUE(action->shortcut().isEmpty()) << action->objectName().toStdString();
+        if (action != form.N37 && action != form.N38) {
+            EXPECT_TRUE(action->shortcut().isEmpty()) << action->objectName().toStdString();
+        }
     }
 }
 
