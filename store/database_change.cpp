@@ -33,7 +33,7 @@ void Record(FileSet& files, JournalFile& journal, const JournalState& state, con
             WriteInPlace&& writeInPlace)
 {
     journal.EnsureExists(state);
-    const std::uint64_t at = state.AppendAt();
+    const std::uint64_t at = std::max<std::uint64_t>(state.size, kJournalHeaderSize);
     journal.Append(entry, at);
     const std::uint64_t end = at + entry.EncodedSize();
     writeInPlace();
@@ -94,7 +94,7 @@ bool CheckpointDatabase(FileSet& files, Locking locking)
     }
     JournalFile journal(files.DistrictFile.System(), files.JournalPath());
     const JournalState state = Settled(files, journal, lock.get());
-    if (state.HoldsEntries()) {
+    if (state.exists && state.size > kJournalHeaderSize) {
         EmptyJournal(files, journal, state.Sequence());
     }
     return true;

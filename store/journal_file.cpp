@@ -65,20 +65,6 @@ void JournalFile::WriteWhole(FileHandle& handle, std::uint64_t offset, std::span
     }
 }
 
-// Reads up to `bytes.size()` bytes at `offset`; how many there were.
-std::size_t ReadUpTo(FileHandle& handle, std::uint64_t offset, std::span<std::uint8_t> bytes)
-{
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const std::size_t part = handle.ReadAt(offset + got, bytes.subspan(got));
-        if (part == 0) {
-            break;
-        }
-        got += part;
-    }
-    return got;
-}
-
 JournalState JournalFile::Look()
 {
     JournalState state;
@@ -90,17 +76,23 @@ JournalState JournalFile::Look()
         state.exists = true;
         state.size = handle->Size();
         std::vector<std::uint8_t> header(kJournalHeaderSize);
-        const std::size_t got = ReadUpTo(*handle, 0, header);
+        std::size_t got = 0;
+        while (got < header.size()) {
+            const std::size_t part = handle->ReadAt(got, std::span(header).subspan(got));
+            if (part == 0) {
+                break;
+            }
+            got += part;
+        }
+        handle->Close();
         const auto sector = std::span(header).first(kJournalSectorSize);
         if (got < header.size() || std::all_of(sector.begin(), sector.end(), [](std::uint8_t b) { return b == 0; })) {
             // The header is written and flushed before any entry: without it there is none.
-            handle->Close();
             state.blank = true;
             return state;
         }
         const auto base = DecodeBase(sector);
         if (!base) {
-            handle->Close();
             throw JournalError(Damaged("повреждён: его заголовок не читается"));
         }
         state.base = base->sequence;
@@ -111,14 +103,7 @@ JournalState JournalFile::Look()
             state.appliedKnown = true;
             state.appliedSequence = applied->sequence;
             state.appliedEnd = applied->end;
-            // The journal's space is used again after it is emptied, so bytes past the last
-            // entry in place are old ones unless they begin the next entry.
-            std::vector<std::uint8_t> next(kEntryHeadSize);
-            const std::size_t nextGot = ReadUpTo(*handle, state.appliedEnd, next);
-            state.nextEntryFollows =
-                nextGot == next.size() && BeginsEntry(next, state.appliedSequence + 1);
         }
-        handle->Close();
     } catch (const std::system_error& error) {
         throw JournalIoFailure(error);
     }
@@ -238,11 +223,10 @@ void JournalFile::Empty(std::uint64_t sequence)
         if (!handle) {
             return;
         }
-        // The file keeps its length: the next entries are written over the old ones, whose
-        // sequence numbers never continue the new base, so a flush carries no new size.
         WriteWhole(*handle, 0, EncodeBase({sequence}));
         WriteWhole(*handle, kJournalSectorSize,
                    EncodeApplied({sequence, kJournalHeaderSize, BootIdField(system_.BootId())}));
+        handle->Truncate(kJournalHeaderSize);
         handle->Sync();
         handle->Close();
     } catch (const std::system_error& error) {

@@ -31,22 +31,12 @@ struct JournalState {
     // The file is there but its making was cut short before its header was written: it can
     // hold no entry.
     bool blank = false;
-    // Past the last entry in place begins the one after it: a command committed it and did
-    // not live to write it in place.
-    bool nextEntryFollows = false;
 
     // Whether entries may not yet be in place in the record files.
     bool NeedsRecovery() const
     {
-        if (!exists || blank) {
-            return false;
-        }
-        return appliedKnown ? nextEntryFollows : size > kJournalHeaderSize;
+        return exists && !blank && size > (appliedKnown ? appliedEnd : kJournalHeaderSize);
     }
-    // Where the next entry goes: after the last one, over whatever old bytes lie there.
-    std::uint64_t AppendAt() const { return appliedKnown ? appliedEnd : kJournalHeaderSize; }
-    // Whether it holds entries, in place or not, that a checkpoint would empty.
-    bool HoldsEntries() const { return exists && !blank && (!appliedKnown || appliedEnd > kJournalHeaderSize); }
     // The sequence number of the last command known to have changed the database.
     std::uint64_t Sequence() const { return appliedKnown ? appliedSequence : base; }
 };
@@ -82,8 +72,8 @@ public:
     // Notes that every entry up to `sequence`, ending at `end`, is in place. Not flushed:
     // after a restart the boot id no longer matches and recovery writes them all again.
     void MarkApplied(std::uint64_t sequence, std::uint64_t end);
-    // Empties the journal down to its header, continuing from `sequence`, and flushes it; its
-    // space is kept for the entries after. The record files must be on the disk before.
+    // Empties the journal down to its header, continuing from `sequence`, and flushes it. The
+    // record files must be on the disk before.
     void Empty(std::uint64_t sequence);
     // A new empty journal in place of whatever had the name, flushed with its folder's entry,
     // marked while the set's files are being made or not.

@@ -203,24 +203,14 @@ std::optional<JournalApplied> DecodeApplied(std::span<const std::uint8_t> sector
     return applied;
 }
 
-bool BeginsEntry(std::span<const std::uint8_t> head, std::uint64_t sequence)
-{
-    Reader in(head);
-    std::uint32_t magic = 0;
-    std::uint32_t size = 0;
-    std::uint64_t number = 0;
-    return in.Get(magic) && magic == kEntryMagic && in.Get(size) && size >= kEntryHead + kCrcSize &&
-           in.Get(number) && number == sequence;
-}
-
 std::optional<JournalEntry> DecodeEntry(std::span<const std::uint8_t> bytes, std::uint64_t sequence,
                                         std::size_t& length)
 {
     Reader head(bytes);
     std::uint32_t magic = 0;
     std::uint32_t size = 0;
-    if (!BeginsEntry(bytes.first(std::min(bytes.size(), kEntryHeadSize)), sequence) || !head.Get(magic) ||
-        !head.Get(size) || size > bytes.size()) {
+    if (!head.Get(magic) || magic != kEntryMagic || !head.Get(size) || size < kEntryHead + kCrcSize ||
+        size > bytes.size()) {
         return std::nullopt;
     }
     const auto whole = bytes.first(size);

@@ -85,11 +85,5 @@ std::optional<JournalApplied> DecodeApplied(std::span<const std::uint8_t> sector
 std::optional<JournalEntry> DecodeEntry(std::span<const std::uint8_t> bytes, std::uint64_t sequence,
                                         std::size_t& length);
 
-// The bytes of an entry's head: magic, length, sequence.
-inline constexpr std::size_t kEntryHeadSize = 16;
-// Whether `head` (kEntryHeadSize bytes) begins an entry carrying `sequence`; only the checksum of
-// the whole entry tells whether it is one.
-bool BeginsEntry(std::span<const std::uint8_t> head, std::uint64_t sequence);
-
 // The boot id as the header keeps it: the text cut or padded with zeros.
 std::array<char, kBootIdSize> BootIdField(const std::string& bootId);

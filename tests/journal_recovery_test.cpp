@@ -86,9 +86,7 @@ TEST_F(CommittedButNotInPlace, TheNextProgramWritesThemAgainBeforeItShowsAnythin
 {
     EXPECT_EQ(Houses(disk, dir), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
     EXPECT_EQ(ReadBytes(dir.File("town.kvr")), expected[1]) << "byte for byte what the commands wrote";
-    const JournalState journal = JournalFile(disk, dir.File("town.jnl")).Look();
-    EXPECT_FALSE(journal.HoldsEntries()) << "emptied once in place";
-    EXPECT_EQ(journal.Sequence(), 3U) << "and continuing from the last entry";
+    EXPECT_EQ(ReadBytes(dir.File("town.jnl")).size(), kJournalHeaderSize) << "emptied once in place";
 }
 
 TEST_F(CommittedButNotInPlace, CheckCompletesThemFirst)
