@@ -1,3 +1,4 @@
+#include "store/database_change.h"
 #include "store/database_lock.h"
 #include "store/entry_commands.h"
 #include "store/io_error.h"
@@ -33,7 +34,21 @@ void Settle(FileSystem& system, const TempDir& dir)
 }
 
 // The selections of the named entries, each the first of its list but the last, at `lastRow`.
-std::vector<Selected> Path(std::initializer_list<const char*> names, int lastRow = 0)
+std::vector<Selected> Path(std::initializer_list<const char*> names, int lastRow = 0);
+
+// The small town, and for every other command a journal that was written and emptied before,
+// so that the command's entry goes over old ones.
+void MakeTown(FileSet& files, const TempDir& dir, bool freeSlots, bool usedJournal)
+{
+    MakeSmallTown(files, dir, freeSlots);
+    if (usedJournal) {
+        AddEntry(files, Level::District, {}, {W("Ъ"), "old entry"});
+        DeleteEntry(files, Level::District, Path({"Ъ"}, 2));
+        ASSERT_TRUE(CheckpointDatabase(files));
+    }
+}
+
+std::vector<Selected> Path(std::initializer_list<const char*> names, int lastRow)
 {
     std::vector<Selected> path;
     for (const char* name : names) {
@@ -53,6 +68,7 @@ struct Command {
     std::string label;
     bool freeSlots;
     std::function<void(FileSet&)> run;
+    bool usedJournal = false;
 };
 
 // Every kind of change the window makes, at every level, with slots past the end and from the
@@ -142,7 +158,7 @@ Outcome RunWithFault(const Command& command, const TempDir& dir, Fault fault, lo
 {
     FaultFileSystem disk;
     FileSet files(disk);
-    MakeSmallTown(files, dir, command.freeSlots);
+    MakeTown(files, dir, command.freeSlots, command.usedJournal);
     disk.Reset();
     if (fault == Fault::TornPowerCut) {
         disk.TearWritesIntoSectors();
@@ -176,7 +192,7 @@ Content ContentBefore(const Command& command)
 {
     const TempDir dir;
     FileSet files;
-    MakeSmallTown(files, dir, command.freeSlots);
+    MakeTown(files, dir, command.freeSlots, command.usedJournal);
     return ContentOf(dir);
 }
 
@@ -195,7 +211,12 @@ void ExpectSound(const TempDir& dir)
 TEST(CommandAtomicity, EveryCommandIsAllOrNothingWhateverFailsOrWhereverThePowerGoes)
 {
     long runs = 0;
-    for (const Command& command : Commands()) {
+    std::vector<Command> commands = Commands();
+    for (std::size_t i = 1; i < commands.size(); i += 2) {
+        commands[i].usedJournal = true;
+        commands[i].label += ", over an emptied journal";
+    }
+    for (const Command& command : commands) {
         const Content before = ContentBefore(command);
         long calls = 0;
         Content after;
