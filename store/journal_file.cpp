@@ -3,6 +3,7 @@
 #include "store/file_set.h"
 #include "store/io_error.h"
 #include "store/quoted_text.h"
+#include "store/whole_transfer.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -51,18 +52,6 @@ std::unique_ptr<FileHandle> JournalFile::OpenExisting(OpenMode mode)
         throw JournalError(Damaged("— не обычный файл"));
     }
     return handle;
-}
-
-void JournalFile::WriteWhole(FileHandle& handle, std::uint64_t offset, std::span<const std::uint8_t> bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const std::size_t put = handle.WriteAt(offset + done, bytes.subspan(done));
-        if (put == 0) {
-            throw IoError(IoError::DiskFull, ENOSPC);
-        }
-        done += put;
-    }
 }
 
 JournalState JournalFile::Look()

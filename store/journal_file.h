@@ -81,7 +81,6 @@ public:
 
 private:
     std::unique_ptr<FileHandle> OpenExisting(OpenMode mode);
-    void WriteWhole(FileHandle& handle, std::uint64_t offset, std::span<const std::uint8_t> bytes);
     std::string Damaged(const std::string& what) const;
 
     FileSystem& system_;

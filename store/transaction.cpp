@@ -2,6 +2,7 @@
 
 #include "store/io_error.h"
 #include "store/level.h"
+#include "store/whole_transfer.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -45,18 +46,6 @@ void ReadAll(FileHandle& handle, std::uint64_t offset, std::span<std::uint8_t> b
     }
 }
 
-void WriteAll(FileHandle& handle, std::uint64_t offset, std::span<const std::uint8_t> bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const std::size_t put = handle.WriteAt(offset + done, bytes.subspan(done));
-        if (put == 0) {
-            throw IoError(IoError::DiskFull, ENOSPC);
-        }
-        done += put;
-    }
-}
-
 // Writes pieces of one file, given in ascending order of offset, in few large writes: pieces
 // close together are joined into one chunk, the file's own bytes between them read in, so that
 // thousands of small ranges cost a few system calls instead of one each.
@@ -83,7 +72,7 @@ public:
     void Flush()
     {
         if (!chunk_.empty()) {
-            WriteAll(handle_, start_, chunk_);
+            WriteWhole(handle_, start_, chunk_);
             chunk_.clear();
         }
     }
