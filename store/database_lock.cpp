@@ -26,6 +26,15 @@ void Take(RecordFile& district, const std::string& path, LockKind kind, std::chr
     }
 }
 
+// The journal holds committed changes that cannot be written into the files.
+JournalError CannotComplete(const JournalFile& journal, const std::string& districtPath, const IoError& error)
+{
+    return JournalError("Журнал " + QuotedText(journal.Path()) +
+                        " хранит изменения, которые ещё не дописаны в файлы базы " + QuotedText(districtPath) +
+                        ", а дописать их нельзя: файлы недоступны для записи (" + error.what() +
+                        "). База без них не показана; откройте её там, где запись разрешена.");
+}
+
 // Completes the journal's entries; the exclusive lock is held.
 JournalState Recover(FileSystem& system, const std::string& districtPath, JournalFile& journal,
                      const JournalState& state)
@@ -38,10 +47,7 @@ JournalState Recover(FileSystem& system, const std::string& districtPath, Journa
         if (error.code() != IoError::AccessDenied) {
             throw;
         }
-        throw JournalError("Журнал " + QuotedText(journal.Path()) +
-                           " хранит изменения, которые ещё не дописаны в файлы базы " + QuotedText(districtPath) +
-                           ", а дописать их нельзя: файлы недоступны для записи (" + error.what() +
-                           "). База без них не показана; откройте её там, где запись разрешена.");
+        throw CannotComplete(journal, districtPath, error);
     }
     return journal.Look();
 }
@@ -76,10 +82,7 @@ DatabaseLock::DatabaseLock(FileSystem& system, const std::string& districtPath, 
             if (error.code() != IoError::AccessDenied) {
                 throw;
             }
-            throw JournalError("Журнал " + QuotedText(journal.Path()) +
-                               " хранит изменения, которые ещё не дописаны в файлы базы " + QuotedText(districtPath) +
-                               ", а дописать их нельзя: файлы недоступны для записи. База без них не показана; "
-                               "откройте её там, где запись разрешена.");
+            throw CannotComplete(journal, districtPath, error);
         }
         const JournalState now = journal.Look();
         journal_ = now.NeedsRecovery() ? Recover(system, districtPath, journal, now) : now;

@@ -29,6 +29,17 @@ std::string JournalPathOf(const std::string& districtPath) { return DeriveFileNa
 
 JournalFile::JournalFile(FileSystem& system, std::string path) : system_(system), path_(std::move(path)) {}
 
+JournalFile::~JournalFile()
+{
+    if (writable_) {
+        try {
+            writable_->Close();
+        } catch (const std::system_error&) {
+            // Only a descriptor of a file already flushed where it counts is lost.
+        }
+    }
+}
+
 std::string JournalFile::Damaged(const std::string& what) const
 {
     return "Журнал базы " + QuotedText(path_) + " " + what +
@@ -99,12 +110,12 @@ JournalState JournalFile::Look()
     return state;
 }
 
-JournalScan JournalFile::EntriesToRecover(const JournalState& state)
+std::vector<JournalEntry> JournalFile::EntriesToRecover(const JournalState& state)
 {
-    JournalScan scan;
+    std::vector<JournalEntry> entries;
     const std::uint64_t from = state.appliedKnown ? state.appliedEnd : kJournalHeaderSize;
     if (state.size <= from) {
-        return scan;
+        return entries;
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(state.size - from));
     try {
@@ -132,12 +143,11 @@ JournalScan JournalFile::EntriesToRecover(const JournalState& state)
         if (!entry) {
             break;
         }
-        scan.entries.push_back(std::move(*entry));
+        entries.push_back(std::move(*entry));
         rest = rest.subspan(length);
         ++sequence;
     }
-    scan.droppedBytes = rest.size();
-    return scan;
+    return entries;
 }
 
 void JournalFile::EnsureExists(const JournalState& state)
@@ -149,6 +159,7 @@ void JournalFile::EnsureExists(const JournalState& state)
 
 void JournalFile::Start(bool making)
 {
+    writable_.reset();
     try {
         const auto handle = system_.Open(path_, OpenMode::CreateOrTruncate);
         if (handle->Type() != PathType::Regular) {
@@ -165,11 +176,19 @@ void JournalFile::Start(bool making)
     }
 }
 
+FileHandle* JournalFile::Writable()
+{
+    if (!writable_) {
+        writable_ = OpenExisting(OpenMode::ReadWrite);
+    }
+    return writable_.get();
+}
+
 void JournalFile::Append(const JournalEntry& entry, std::uint64_t at)
 {
     try {
-        const auto handle = OpenExisting(OpenMode::ReadWrite);
-        if (!handle) {
+        FileHandle* handle = Writable();
+        if (handle == nullptr) {
             throw IoError(IoError::FileNotFound, ENOENT);
         }
         try {
@@ -182,10 +201,8 @@ void JournalFile::Append(const JournalEntry& entry, std::uint64_t at)
                 handle->Truncate(at);
             } catch (const std::system_error&) {
             }
-            handle->Close();
             throw;
         }
-        handle->Close();
     } catch (const std::system_error& error) {
         throw JournalIoFailure(error);
     }
@@ -194,12 +211,9 @@ void JournalFile::Append(const JournalEntry& entry, std::uint64_t at)
 void JournalFile::MarkApplied(std::uint64_t sequence, std::uint64_t end)
 {
     try {
-        const auto handle = OpenExisting(OpenMode::ReadWrite);
-        if (!handle) {
-            return;
+        if (FileHandle* handle = Writable()) {
+            WriteWhole(*handle, kJournalSectorSize, EncodeApplied({sequence, end, BootIdField(system_.BootId())}));
         }
-        WriteWhole(*handle, kJournalSectorSize, EncodeApplied({sequence, end, BootIdField(system_.BootId())}));
-        handle->Close();
     } catch (const std::system_error& error) {
         throw JournalIoFailure(error);
     }
@@ -208,8 +222,8 @@ void JournalFile::MarkApplied(std::uint64_t sequence, std::uint64_t end)
 void JournalFile::Empty(std::uint64_t sequence)
 {
     try {
-        const auto handle = OpenExisting(OpenMode::ReadWrite);
-        if (!handle) {
+        FileHandle* handle = Writable();
+        if (handle == nullptr) {
             return;
         }
         WriteWhole(*handle, 0, EncodeBase({sequence}));
@@ -217,7 +231,6 @@ void JournalFile::Empty(std::uint64_t sequence)
                    EncodeApplied({sequence, kJournalHeaderSize, BootIdField(system_.BootId())}));
         handle->Truncate(kJournalHeaderSize);
         handle->Sync();
-        handle->Close();
     } catch (const std::system_error& error) {
         throw JournalIoFailure(error);
     }

@@ -41,19 +41,14 @@ struct JournalState {
     std::uint64_t Sequence() const { return appliedKnown ? appliedSequence : base; }
 };
 
-// The entries a recovery found, and what it had to leave.
-struct JournalScan {
-    std::vector<JournalEntry> entries;
-    // Bytes after the last whole entry that do not make one: a commit cut short, never
-    // reported done.
-    std::uint64_t droppedBytes = 0;
-};
-
 // The journal file of one database. Every call but Look expects the database's exclusive lock
 // held; Look needs the shared one at least.
 class JournalFile {
 public:
     JournalFile(FileSystem& system, std::string path);
+    ~JournalFile();
+    JournalFile(const JournalFile&) = delete;
+    JournalFile& operator=(const JournalFile&) = delete;
 
     const std::string& Path() const { return path_; }
 
@@ -61,8 +56,9 @@ public:
     // something that is not a regular file raises JournalError.
     JournalState Look();
     // The whole entries after what is known to be in place (all of them when the machine was
-    // restarted since, or nothing tells).
-    JournalScan EntriesToRecover(const JournalState& state);
+    // restarted since, or nothing tells). Bytes after the last whole entry that do not make one
+    // are a commit cut short, never reported done: they are left out.
+    std::vector<JournalEntry> EntriesToRecover(const JournalState& state);
 
     // Makes the journal when `state` found it missing or blank: the header, flushed, and its
     // folder's entry.
@@ -81,10 +77,14 @@ public:
 
 private:
     std::unique_ptr<FileHandle> OpenExisting(OpenMode mode);
+    // The journal open for writing, opened at the first write and kept for the command's
+    // others; null when it is missing.
+    FileHandle* Writable();
     std::string Damaged(const std::string& what) const;
 
     FileSystem& system_;
     std::string path_;
+    std::unique_ptr<FileHandle> writable_;
 };
 
 // The journal's name for a database's district file.

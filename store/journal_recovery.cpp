@@ -13,9 +13,8 @@ void EmptyJournal(FileSet& files, JournalFile& journal, std::uint64_t sequence)
 
 std::uint64_t RecoverJournal(FileSet& files, JournalFile& journal, const JournalState& state)
 {
-    const JournalScan scan = journal.EntriesToRecover(state);
     std::uint64_t sequence = state.Sequence();
-    for (const JournalEntry& entry : scan.entries) {
+    for (const JournalEntry& entry : journal.EntriesToRecover(state)) {
         ApplyEntry(files, entry);
         sequence = entry.sequence;
     }

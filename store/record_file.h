@@ -73,7 +73,6 @@ public:
     // While set, writes go to `pending` instead of the file and reads see them there: the
     // command's transaction commits them later. Null puts writes through again.
     void Defer(PendingRecords* pending) { pending_ = pending; }
-    int RecordSize() const { return recordSize_; }
 
 private:
     void OpenWith(OpenMode mode, int recordSize);

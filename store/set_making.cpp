@@ -1,10 +1,10 @@
 #include "store/set_making.h"
 
-#include "store/file_sync.h"
 #include "store/io_error.h"
 #include "store/journal_file.h"
 #include "store/level.h"
 
+#include <initializer_list>
 #include <system_error>
 
 namespace {
@@ -24,14 +24,26 @@ bool Exists(FileSystem& system, const std::string& path)
     }
 }
 
-bool RemoveIfThere(FileSystem& system, const std::string& path)
+// Removes whichever of `paths` are there, then flushes their folder when any was; every
+// failure is ignored: a file already gone is what is wanted, and what stays is cleared by the
+// next making while the journal's mark stands. Whether anything was removed.
+bool RemoveAll(FileSystem& system, const std::string& folderOf, std::initializer_list<const std::string*> paths)
 {
-    try {
-        system.Remove(path);
-        return true;
-    } catch (const std::system_error&) {
-        return false;
+    bool removed = false;
+    for (const std::string* path : paths) {
+        try {
+            system.Remove(*path);
+            removed = true;
+        } catch (const std::system_error&) {
+        }
     }
+    if (removed) {
+        try {
+            system.SyncDirectory(DirectoryOf(folderOf));
+        } catch (const std::system_error&) {
+        }
+    }
+    return removed;
 }
 
 IoError Failure(const std::system_error& error) { return IoError::FromSystem(error.code().value()); }
@@ -47,57 +59,25 @@ std::string MakingNameOf(const std::string& path)
     return directory + "." + name + ".making";
 }
 
-// Removes every file of the set and of its making, then flushes their folder: what a failed
-// making made, the district file included once it was put in place.
-void RemoveMadeSet(FileSystem& system, const FileNames& names, bool districtPlaced)
-{
-    const FileNames making = MakingNames(names);
-    for (const std::string* path : {&making.district, &making.office, &making.street, &making.house, &names.office,
-                                    &names.street, &names.house, &names.journal}) {
-        RemoveIfThere(system, *path);
-    }
-    if (districtPlaced) {
-        RemoveIfThere(system, names.district);
-    }
-    try {
-        system.SyncDirectory(DirectoryOf(names.district));
-    } catch (const std::system_error&) {
-        // The marked journal, if it stays, lets the next making clear the rest.
-    }
-}
-
 bool ClearInterruptedMaking(FileSystem& system, const FileNames& names)
 {
-    JournalFile journal(system, names.journal);
     JournalState state;
     try {
-        state = journal.Look();
+        state = JournalFile(system, names.journal).Look();
     } catch (const std::exception&) {
         return false;
     }
     if (!state.making) {
         return false;
     }
-    bool removed = false;
     const FileNames making = MakingNames(names);
-    for (const std::string* path : {&making.district, &making.office, &making.street, &making.house}) {
-        removed = RemoveIfThere(system, *path) || removed;
-    }
-    if (!Exists(system, names.district)) {
-        // The district file is renamed into place last: without it, the siblings are this
-        // making's own.
-        for (const std::string* path : {&names.office, &names.street, &names.house, &names.journal}) {
-            removed = RemoveIfThere(system, *path) || removed;
-        }
-    }
-    if (removed) {
-        try {
-            system.SyncDirectory(DirectoryOf(names.district));
-        } catch (const std::system_error&) {
-            // What stays is cleared again next time.
-        }
-    }
-    return removed;
+    const bool madeRemoved =
+        RemoveAll(system, names.district, {&making.district, &making.office, &making.street, &making.house});
+    // The district file is renamed into place last: without it, the siblings are this making's
+    // own.
+    const bool setRemoved = !Exists(system, names.district) &&
+                            RemoveAll(system, names.district, {&names.office, &names.street, &names.house, &names.journal});
+    return madeRemoved || setRemoved;
 }
 
 void MakeFileSet(FileSet& files, const FileNames& names, const std::function<void(FileSet&)>& build)
@@ -133,7 +113,10 @@ void MakeFileSet(FileSet& files, const FileNames& names, const std::function<voi
         } catch (const std::exception&) {
             // The failure that stopped the making is the one to report.
         }
-        RemoveMadeSet(system, names, districtPlaced);
+        // Everything this making made goes, the district file too once it was put in place.
+        RemoveAll(system, names.district,
+                  {&making.district, &making.office, &making.street, &making.house, &names.office, &names.street,
+                   &names.house, &names.journal, districtPlaced ? &names.district : &making.district});
         try {
             throw;
         } catch (const std::system_error& error) {

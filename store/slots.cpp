@@ -1,6 +1,5 @@
 #include "store/slots.h"
 
-#include "store/file_sync.h"
 #include "store/io_error.h"
 #include "store/record_bytes.h"
 #include "store/set_making.h"

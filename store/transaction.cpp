@@ -164,15 +164,16 @@ JournalEntry Transaction::Describe(std::uint64_t sequence)
         if (pending.Empty()) {
             continue;
         }
-        const RecordFile& file = FileOf(files_, level);
         const auto recordSize = static_cast<std::uint64_t>(InfoOf(level).shape.size);
-        const auto handle = OpenForWriting(file);
+        auto& handle = handles_[IndexOf(level)];
+        handle = OpenForWriting(FileOf(files_, level));
+        slots_[IndexOf(level)] = pending.Slots();
         FileChange change{static_cast<std::uint32_t>(IndexOf(level)), 0, 0, {}};
         try {
             change.sizeBefore = handle->Size();
             change.sizeAfter = std::max(change.sizeBefore, static_cast<std::uint64_t>(pending.End()) * recordSize);
             std::vector<std::uint8_t> before(recordSize);
-            for (const Slot slot : pending.Slots()) {
+            for (const Slot slot : slots_[IndexOf(level)]) {
                 const std::uint64_t offset = static_cast<std::uint64_t>(slot) * recordSize;
                 std::fill(before.begin(), before.end(), std::uint8_t{0});
                 if (offset < change.sizeBefore) {
@@ -181,7 +182,6 @@ JournalEntry Transaction::Describe(std::uint64_t sequence)
                 }
                 AddDifferences(change.ranges, offset, before, *pending.Find(slot));
             }
-            handle->Close();
         } catch (const std::system_error& error) {
             throw WriteFailure(error);
         }
@@ -200,10 +200,10 @@ void Transaction::WriteInPlace()
             continue;
         }
         const auto recordSize = static_cast<std::uint64_t>(InfoOf(level).shape.size);
-        const auto handle = OpenForWriting(FileOf(files_, level));
+        const std::unique_ptr<FileHandle> handle = std::move(handles_[IndexOf(level)]);
         try {
             ChunkedWriter writer(*handle);
-            for (const Slot slot : pending.Slots()) {
+            for (const Slot slot : slots_[IndexOf(level)]) {
                 writer.Put(static_cast<std::uint64_t>(slot) * recordSize, *pending.Find(slot));
             }
             writer.Flush();

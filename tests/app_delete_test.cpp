@@ -71,13 +71,6 @@ protected:
         return U(key);
     }
 
-    std::vector<std::vector<std::uint8_t>> AllBytes() const
-    {
-        const FileSet& files = form->Files;
-        return {ReadBytes(files.DistrictFile.Path()), ReadBytes(files.OfficeFile.Path()),
-                ReadBytes(files.StreetFile.Path()), ReadBytes(files.HouseFile.Path())};
-    }
-
     void ExpectAllClosed() const
     {
         const FileSet& files = form->Files;

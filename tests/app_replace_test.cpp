@@ -79,13 +79,6 @@ protected:
         ASSERT_EQ(LastMessage(), "");
     }
 
-    std::vector<std::vector<std::uint8_t>> AllBytes() const
-    {
-        const FileSet& files = form->Files;
-        return {ReadBytes(files.DistrictFile.Path()), ReadBytes(files.OfficeFile.Path()),
-                ReadBytes(files.StreetFile.Path()), ReadBytes(files.HouseFile.Path())};
-    }
-
     std::vector<std::vector<std::uint8_t>> HistoryBytes() const
     {
         std::vector<std::vector<std::uint8_t>> files;

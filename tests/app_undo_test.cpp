@@ -46,12 +46,6 @@ protected:
         AddHouse("9", "кирпичный", "1960", "40", "5");
     }
 
-    Bytes AllBytes() const
-    {
-        return {ReadBytes(Path("town.db")), ReadBytes(Path("town.wec")), ReadBytes(Path("town.ulc")),
-                ReadBytes(Path("town.kvr"))};
-    }
-
     void Press(const QKeySequence& keys)
     {
         QTest::keySequence(form.get(), keys);

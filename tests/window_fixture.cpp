@@ -91,6 +91,13 @@ std::vector<std::string> WindowTest::GridRow(const StringGrid* grid, int row) co
     return cells;
 }
 
+std::vector<std::vector<std::uint8_t>> WindowTest::AllBytes() const
+{
+    const FileSet& files = form->Files;
+    return {ReadBytes(files.DistrictFile.Path()), ReadBytes(files.OfficeFile.Path()),
+            ReadBytes(files.StreetFile.Path()), ReadBytes(files.HouseFile.Path())};
+}
+
 std::string WindowTest::LastMessage() const
 {
     return messages.messages.isEmpty() ? std::string() : messages.messages.last().toStdString();

@@ -10,6 +10,7 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ protected:
     std::vector<std::string> Items(const ListBox* list) const;
     std::vector<std::string> GridRow(const StringGrid* grid, int row) const;
     std::string Path(const std::string& fileName) const { return dir.File(fileName); }
+    // The bytes of the open database's four files, districts first.
+    std::vector<std::vector<std::uint8_t>> AllBytes() const;
     // The last message shown, in UTF-8; empty when none.
     std::string LastMessage() const;
 

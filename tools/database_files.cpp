@@ -1,6 +1,5 @@
 #include "tools/database_files.h"
 
-#include "store/file_sync.h"
 #include "store/io_error.h"
 #include "store/level.h"
 #include "store/set_making.h"

@@ -4,7 +4,6 @@
 
 #include "tools/block_writer.h"
 #include "store/chain.h"
-#include "store/file_sync.h"
 #include "tools/database_files.h"
 #include "store/slots.h"
 #include "tools/tool_error.h"
