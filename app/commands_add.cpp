@@ -20,7 +20,7 @@ void RefreshAfterAdd(TForm1& form, Level level, Slot head, const std::string& ty
     RecordFile& file = FileOf(form.Files, level);
     ListBox* list = ListOf(form, level);
     ShowChainInList(file, head, list, level);
-    const std::string storedKey = typedKey.substr(0, static_cast<std::size_t>(InfoOf(level).keyCapacity));
+    const std::string storedKey = StoredKey(level, typedKey);
     int index = -1;
     const bool found = WithRecordOf(level, [&]<class Record>(std::type_identity<Record>) {
         return PositionInChain<Record>(file, storedKey, head, index);
@@ -41,8 +41,7 @@ void AddFromGroup(TForm1& form, Level level, const std::vector<std::string>& fie
     const std::vector<Selected> parents =
         level == Level::District ? std::vector<Selected>{} : SelectionsDownTo(form, ParentLevel(level));
     const Slot head = AddEntry(form.Files, level, parents, fields);
-    form.RecordChange(level, "добавление", std::nullopt,
-                      fields[0].substr(0, static_cast<std::size_t>(InfoOf(level).keyCapacity)));
+    form.RecordChange(level, "добавление", std::nullopt, fields[0]);
     RefreshAfterAdd(form, level, head, fields[0]);
 }
 

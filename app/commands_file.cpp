@@ -44,9 +44,7 @@ void TForm1::N2Click()
         return;
     }
     const FileNames names = NamesForChosenFile(OpenDialog1.FileName());
-    CheckpointOpenDatabase();
-    History.Clear();
-    UpdateUndoItems();
+    LeaveOpenDatabase();
     Files.AssignNames(names);
     try {
         Files.DistrictFile.Open(TBranchRecord::kSize);
@@ -71,9 +69,7 @@ void TForm1::N3Click()
         return;
     }
     const FileNames names = NamesForChosenFile(OpenDialog1.FileName());
-    CheckpointOpenDatabase();
-    History.Clear();
-    UpdateUndoItems();
+    LeaveOpenDatabase();
     Files.AssignNames(names);
     ShowDistricts();
 }

@@ -7,7 +7,6 @@
 #include "platform/platform_error.h"
 #include "store/quoted_text.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -24,18 +23,12 @@ void LoadForReplace(TForm1& form, Level level)
     form.ShowReplaceButton(ReplaceButtonOf(form, level), AddButtonOf(form, level), true);
 }
 
-bool SameEntry(const std::vector<Selected>& a, const std::vector<Selected>& b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const Selected& x, const Selected& y) { return x.name == y.name && x.index == y.index; });
-}
-
 // The values in the group are those of the entry "Замена" loaded: written over another entry
 // selected since, they would replace what the clerk never saw.
 void RequireLoadedEntry(TForm1& form, Level level, const std::vector<Selected>& selected)
 {
     const auto& loaded = form.LoadedForReplace[IndexOf(level)];
-    if (!loaded || SameEntry(*loaded, selected)) {
+    if (!loaded || *loaded == selected) {
         return;
     }
     throw PlatformError("В группе загружена запись " + QuotedName(loaded->back().name) +
@@ -53,8 +46,7 @@ void CommitReplace(TForm1& form, Level level)
     const std::vector<std::string> fields = FieldTextsOf(form, level);
     const Slot head = ReplaceEntry(form.Files, level, selected, fields);
     form.LoadedForReplace[IndexOf(level)].reset();
-    form.RecordChange(level, "замена", selected.back().name,
-                      fields[0].substr(0, static_cast<std::size_t>(InfoOf(level).keyCapacity)));
+    form.RecordChange(level, "замена", selected.back().name, fields[0]);
     ShowChainInList(FileOf(form.Files, level), head, ListOf(form, level), level);
     form.ShowReplaceButton(ReplaceButtonOf(form, level), AddButtonOf(form, level), false);
 }

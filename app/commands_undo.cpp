@@ -62,14 +62,23 @@ void RefillAlongSelection(TForm1& form, Level wantedLevel, const std::optional<s
 } // namespace
 
 void TForm1::RecordChange(Level level, const char* action, const std::optional<std::string>& keyBefore,
-                          const std::optional<std::string>& keyAfter)
+                          const std::optional<std::string>& typedKeyAfter)
 {
     if (Files.LastChange.files.empty()) {
         return;
     }
+    const std::optional<std::string> keyAfter =
+        typedKeyAfter ? std::optional(StoredKey(level, *typedKeyAfter)) : std::nullopt;
     const std::string& key = keyAfter ? *keyAfter : *keyBefore;
     std::string description = std::string(action) + " " + LevelGenitive(level) + " «" + cp1251::ToUtf8(key) + "»";
     History.Record({Files.LastChange, std::move(description), level, keyBefore, keyAfter}, Files.LastChange.sequence);
+    UpdateUndoItems();
+}
+
+void TForm1::LeaveOpenDatabase()
+{
+    CheckpointOpenDatabase();
+    History.Clear();
     UpdateUndoItems();
 }
 

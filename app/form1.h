@@ -189,9 +189,12 @@ public:
 
     // The changes this window made to the open database, for N37 and N38.
     ChangeHistory History;
-    // Keeps the change the last command committed (the set's LastChange) for taking it back.
+    // Keeps the change the last command committed (the set's LastChange) for taking it back;
+    // the key after it as typed (it is cut as stored).
     void RecordChange(Level level, const char* action, const std::optional<std::string>& keyBefore,
-                      const std::optional<std::string>& keyAfter);
+                      const std::optional<std::string>& typedKeyAfter);
+    // Before another database is named: its journal emptied, the history of changes dropped.
+    void LeaveOpenDatabase();
     void UpdateUndoItems();
     // Fills the district list from the root, as "Открыть" does.
     void ShowDistricts();

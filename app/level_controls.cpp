@@ -65,6 +65,11 @@ void SetFieldTexts(TForm1& form, Level level, const std::vector<std::string>& te
     }
 }
 
+std::string StoredKey(Level level, const std::string& typed)
+{
+    return typed.substr(0, static_cast<std::size_t>(InfoOf(level).keyCapacity));
+}
+
 Selected SelectionOf(const ListBox* list)
 {
     const int index = list->SelectedIndex();

@@ -21,6 +21,9 @@ QPushButton* ReplaceButtonOf(TForm1& form, Level level);
 std::vector<std::string> FieldTextsOf(TForm1& form, Level level);
 void SetFieldTexts(TForm1& form, Level level, const std::vector<std::string>& texts);
 
+// A typed key as the level's records store it: cut to the key's field.
+std::string StoredKey(Level level, const std::string& typed);
+
 // The text and row of a list's selected item; "List index out of bounds (-1)" without one.
 Selected SelectionOf(const ListBox* list);
 

@@ -11,6 +11,8 @@
 struct Selected {
     std::string name;
     int index = -1;
+
+    friend bool operator==(const Selected&, const Selected&) = default;
 };
 
 // A selected name that the record at its place does not carry: the lists no longer show the
