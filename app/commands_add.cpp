@@ -31,6 +31,7 @@ void RefreshAfterAdd(TForm1& form, Level level, Slot head, const std::string& ty
         file.Open(InfoOf(level).shape.size);
     }
     ShowChainInGrid(file, head, form.StringGrid1, level);
+    form.GridLevel = level;
     form.StringGrid1->SetRow(index + 1);
 }
 

@@ -24,6 +24,7 @@ void BrowseLevel(TForm1& form, Level level)
         file.Open(THouseRecord::kSize);
     }
     ShowChainInGrid(file, path.HeadOf(level), form.StringGrid1, level);
+    form.GridLevel = level;
     form.StringGrid1->SetRow(ListOf(form, level)->SelectedIndex() + 1);
     if (!HasChildren(level)) {
         return;

@@ -1,6 +1,7 @@
 #include "app/form1.h"
 
 #include "app/level_controls.h"
+#include "app/list_refill.h"
 #include "platform/platform_error.h"
 #include "store/cp1251.h"
 #include "store/database_change.h"
@@ -8,58 +9,6 @@
 #include <QAction>
 #include <QString>
 
-namespace {
-
-// The row of the first item of `list` that shows `key`; -1 when none does.
-int RowOfKey(ListBox* list, const std::string& key)
-{
-    for (int row = 0; row < list->Count(); ++row) {
-        if (list->ItemText(row) == key) {
-            return row;
-        }
-    }
-    return -1;
-}
-
-// Refills the lists along the current selection after the database changed under them: each
-// list is filled from its parent as a click fills it, its selected name picked again where it
-// still is (the same row first), and `wanted` (the entry just brought back or changed) picked
-// at its level when its list shows. A list whose parent is gone is left empty.
-void RefillAlongSelection(TForm1& form, Level wantedLevel, const std::optional<std::string>& wanted)
-{
-    std::vector<std::optional<Selected>> picked;
-    for (const Level level : kLevels) {
-        const ListBox* list = ListOf(form, level);
-        picked.push_back(list->SelectedIndex() < 0 ? std::nullopt : std::optional<Selected>(SelectionOf(list)));
-    }
-    if (wanted) {
-        picked[IndexOf(wantedLevel)] = Selected{*wanted, -1};
-        for (std::size_t i = IndexOf(wantedLevel) + 1; i < kLevelCount; ++i) {
-            picked[i].reset();
-        }
-    }
-    form.ShowDistricts();
-    for (const Level level : kLevels) {
-        ListBox* list = ListOf(form, level);
-        const auto& want = picked[IndexOf(level)];
-        int row = -1;
-        if (want) {
-            const bool sameRow = want->index >= 0 && want->index < list->Count() &&
-                                 list->ItemText(want->index) == want->name;
-            row = sameRow ? want->index : RowOfKey(list, want->name);
-        }
-        if (row < 0) {
-            for (std::size_t i = IndexOf(level) + 1; i < kLevelCount; ++i) {
-                ListOf(form, LevelAt(i))->Clear();
-            }
-            return;
-        }
-        list->SetSelectedIndex(row);
-        form.BrowseFrom(level);
-    }
-}
-
-} // namespace
 
 void TForm1::RecordChange(Level level, const char* action, const std::optional<std::string>& keyBefore,
                           const std::optional<std::string>& typedKeyAfter)

@@ -2,6 +2,7 @@
 
 #include "platform/error_dispatch.h"
 #include "store/database_change.h"
+#include "store/selection.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -30,6 +31,8 @@ constexpr int kBorder = 4;
 constexpr int kCaption = 23;
 // How long the window waits after a command before it empties the journal.
 constexpr std::chrono::milliseconds kIdleBeforeCheckpoint{2000};
+// How often the idle window looks whether another program changed the open database.
+constexpr std::chrono::milliseconds kWatchInterval{400};
 // Pixels a group box's frame takes at its right edge.
 constexpr int kGroupFrame = 3;
 // Group captions sit on the frame line, as the layout was designed for.
@@ -163,6 +166,11 @@ TForm1::TForm1(QWidget* parent)
     CheckpointTimer->setSingleShot(true);
     CheckpointTimer->setInterval(kIdleBeforeCheckpoint);
     connect(CheckpointTimer, &QTimer::timeout, this, &TForm1::CheckpointOpenDatabase);
+    WatchTimer = new QTimer(this);
+    WatchTimer->setObjectName(QStringLiteral("WatchTimer"));
+    WatchTimer->setInterval(kWatchInterval);
+    connect(WatchTimer, &QTimer::timeout, this, &TForm1::WatchForChanges);
+    WatchTimer->start();
     BindEvents();
     SetTabOrder();
     // The window opens with the focus on the first control of the tab order.
@@ -258,6 +266,9 @@ void TForm1::BuildMenus()
     N2 = AddItem(N1Menu, "N2", "Создать");
     N3 = AddItem(N1Menu, "N3", "Открыть");
     N4 = AddItem(N1Menu, "N4", "Сохранить как");
+    N41 = AddItem(N1Menu, "N41", "Сохранить копию…");
+    N40 = AddItem(N1Menu, "N40", "Обновить");
+    N40->setShortcut(QKeySequence(Qt::Key_F5));
     N5 = AddSeparator(N1Menu, "N5");
     N6 = AddItem(N1Menu, "N6", "Выход");
 
@@ -320,7 +331,13 @@ void TForm1::CheckpointOpenDatabase()
         return;
     }
     try {
+        // Emptying the journal changes the stamp; another program's change before it must
+        // still be seen.
+        const bool caughtUp = !ChangedByOthers();
         CheckpointDatabase(Files);
+        if (caughtUp) {
+            KnownStamp = StampOf(Files);
+        }
     } catch (const std::exception&) {
         // The journal keeps every change; the next command meets the failure and reports it.
     }
@@ -328,48 +345,76 @@ void TForm1::CheckpointOpenDatabase()
 
 void TForm1::BindEvents()
 {
-    // Every handler runs through Dispatch: an error ends the command, never the program.
-    const auto bind = [this](const auto* sender, auto signal, void (TForm1::*handler)()) {
-        connect(sender, signal, this, [this, handler] {
-            Dispatch([this, handler] { (this->*handler)(); });
-            CheckpointTimer->start();
-        });
+    const auto bind = [this](const auto* sender, auto signal, void (TForm1::*handler)(), Reach reach) {
+        connect(sender, signal, this, [this, handler, reach] { RunCommand(handler, reach); });
     };
-    bind(N2, &QAction::triggered, &TForm1::N2Click);
-    bind(N3, &QAction::triggered, &TForm1::N3Click);
-    bind(N6, &QAction::triggered, &TForm1::N6Click);
-    bind(N37, &QAction::triggered, &TForm1::N37Click);
-    bind(N38, &QAction::triggered, &TForm1::N38Click);
-    bind(N13, &QAction::triggered, &TForm1::N13Click);
-    bind(N14, &QAction::triggered, &TForm1::N14Click);
-    bind(N15, &QAction::triggered, &TForm1::N15Click);
-    bind(N16, &QAction::triggered, &TForm1::N16Click);
-    bind(Button1, &QPushButton::clicked, &TForm1::N13Click);
-    bind(Button2, &QPushButton::clicked, &TForm1::N14Click);
-    bind(Button3, &QPushButton::clicked, &TForm1::N15Click);
-    bind(Button4, &QPushButton::clicked, &TForm1::N16Click);
-    bind(N17, &QAction::triggered, &TForm1::N17Click);
-    bind(N18, &QAction::triggered, &TForm1::N18Click);
-    bind(N19, &QAction::triggered, &TForm1::N19Click);
-    bind(N20, &QAction::triggered, &TForm1::N20Click);
-    bind(N21, &QAction::triggered, &TForm1::N21Click);
-    bind(N22, &QAction::triggered, &TForm1::N22Click);
-    bind(N23, &QAction::triggered, &TForm1::N23Click);
-    bind(N24, &QAction::triggered, &TForm1::N24Click);
-    bind(BitBtn1, &QPushButton::clicked, &TForm1::BitBtn1Click);
-    bind(BitBtn2, &QPushButton::clicked, &TForm1::BitBtn2Click);
-    bind(BitBtn3, &QPushButton::clicked, &TForm1::BitBtn3Click);
-    bind(BitBtn4, &QPushButton::clicked, &TForm1::BitBtn4Click);
-    bind(ListBox1, &ListBox::Clicked, &TForm1::ListBox1Click);
-    bind(ListBox2, &ListBox::Clicked, &TForm1::ListBox2Click);
-    bind(ListBox3, &ListBox::Clicked, &TForm1::ListBox3Click);
-    bind(ListBox4, &ListBox::Clicked, &TForm1::ListBox4Click);
-    bind(ComboBox1, &ComboBox::Entered, &TForm1::ComboBox1Enter);
-    bind(ComboBox2, &ComboBox::Entered, &TForm1::ComboBox2Enter);
-    bind(ComboBox3, &ComboBox::Entered, &TForm1::ComboBox3Enter);
-    bind(ComboBox4, &ComboBox::Entered, &TForm1::ComboBox4Enter);
-    bind(Button5, &QPushButton::clicked, &TForm1::Button5Click);
-    bind(N39, &QAction::triggered, &TForm1::N39Click);
+    constexpr Reach R = Reach::Reads;
+    constexpr Reach W = Reach::Writes;
+    bind(N2, &QAction::triggered, &TForm1::N2Click, Reach::OpensAnother);
+    bind(N3, &QAction::triggered, &TForm1::N3Click, Reach::OpensAnother);
+    bind(N6, &QAction::triggered, &TForm1::N6Click, Reach::OpensAnother);
+    bind(N37, &QAction::triggered, &TForm1::N37Click, W);
+    bind(N38, &QAction::triggered, &TForm1::N38Click, W);
+    bind(N13, &QAction::triggered, &TForm1::N13Click, W);
+    bind(N14, &QAction::triggered, &TForm1::N14Click, W);
+    bind(N15, &QAction::triggered, &TForm1::N15Click, W);
+    bind(N16, &QAction::triggered, &TForm1::N16Click, W);
+    bind(Button1, &QPushButton::clicked, &TForm1::N13Click, W);
+    bind(Button2, &QPushButton::clicked, &TForm1::N14Click, W);
+    bind(Button3, &QPushButton::clicked, &TForm1::N15Click, W);
+    bind(Button4, &QPushButton::clicked, &TForm1::N16Click, W);
+    bind(N17, &QAction::triggered, &TForm1::N17Click, W);
+    bind(N18, &QAction::triggered, &TForm1::N18Click, W);
+    bind(N19, &QAction::triggered, &TForm1::N19Click, W);
+    bind(N20, &QAction::triggered, &TForm1::N20Click, W);
+    bind(N21, &QAction::triggered, &TForm1::N21Click, R);
+    bind(N22, &QAction::triggered, &TForm1::N22Click, R);
+    bind(N23, &QAction::triggered, &TForm1::N23Click, R);
+    bind(N24, &QAction::triggered, &TForm1::N24Click, R);
+    bind(BitBtn1, &QPushButton::clicked, &TForm1::BitBtn1Click, W);
+    bind(BitBtn2, &QPushButton::clicked, &TForm1::BitBtn2Click, W);
+    bind(BitBtn3, &QPushButton::clicked, &TForm1::BitBtn3Click, W);
+    bind(BitBtn4, &QPushButton::clicked, &TForm1::BitBtn4Click, W);
+    bind(ListBox1, &ListBox::Clicked, &TForm1::ListBox1Click, R);
+    bind(ListBox2, &ListBox::Clicked, &TForm1::ListBox2Click, R);
+    bind(ListBox3, &ListBox::Clicked, &TForm1::ListBox3Click, R);
+    bind(ListBox4, &ListBox::Clicked, &TForm1::ListBox4Click, R);
+    bind(ComboBox1, &ComboBox::Entered, &TForm1::ComboBox1Enter, R);
+    bind(ComboBox2, &ComboBox::Entered, &TForm1::ComboBox2Enter, R);
+    bind(ComboBox3, &ComboBox::Entered, &TForm1::ComboBox3Enter, R);
+    bind(ComboBox4, &ComboBox::Entered, &TForm1::ComboBox4Enter, R);
+    bind(Button5, &QPushButton::clicked, &TForm1::Button5Click, R);
+    bind(N39, &QAction::triggered, &TForm1::N39Click, R);
+    bind(N40, &QAction::triggered, &TForm1::N40Click, R);
+}
+
+void TForm1::RunCommand(void (TForm1::*handler)(), Reach reach)
+{
+    // Every handler runs through Dispatch: an error ends the command, never the program.
+    commandRunning_ = true;
+    LostInCatchUp.reset();
+    Dispatch([this, handler, reach] {
+        if (reach != Reach::OpensAnother) {
+            auto lost = CatchUpWithOtherPrograms();
+            // A click acts on what it picked, whatever was selected below it before.
+            if (reach == Reach::Writes) {
+                LostInCatchUp = std::move(lost);
+            }
+        }
+        try {
+            (this->*handler)();
+        } catch (const SelectionMismatch&) {
+            // Another program changed the entry in the moment since the lists were caught up.
+            RefreshFromDatabase();
+            throw;
+        }
+    });
+    if (reach != Reach::Reads && Files.DistrictFile.IsNamed()) {
+        KnownStamp = StampOf(Files);
+    }
+    LostInCatchUp.reset();
+    commandRunning_ = false;
+    CheckpointTimer->start();
 }
 
 void TForm1::SetTabOrder()

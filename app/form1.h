@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/change_history.h"
+#include "app/list_refill.h"
 #include "platform/combo_box.h"
+#include "store/database_stamp.h"
 #include "store/file_set.h"
 #include "store/selection.h"
 #include "platform/list_box.h"
@@ -143,6 +145,9 @@ public:
     // The report menu "Отчёт" and its item "Жилой фонд…".
     QAction* N42;
     QAction* N39;
+    // "Обновить" and "Сохранить копию…" of "Файл".
+    QAction* N40;
+    QAction* N41;
 
     OpenDialog OpenDialog1;
     // The database's four files; named by "Создать" and "Открыть".
@@ -202,6 +207,23 @@ public:
     void BrowseFrom(Level level);
     // Opens the housing-stock report of the open database beside the window.
     void N39Click();
+    // Shows the open database as it is now: the lists refilled along the selection, the grid
+    // with them.
+    void N40Click();
+
+    // The open database's stamp when the window last showed it or changed it itself; a
+    // different one means another program has changed it since.
+    DatabaseStamp KnownStamp;
+    // Looks for another program's changes a few times a second while the window is idle.
+    QTimer* WatchTimer;
+    // Refills the views when another program has changed the open database; gives the first
+    // selected entry that is gone.
+    std::optional<LostSelection> CatchUpWithOtherPrograms();
+    // The level whose chain the detail grid shows; none before the first.
+    std::optional<Level> GridLevel;
+    // A selected entry that catching up before a writing command found gone; cleared when the
+    // next command starts.
+    std::optional<LostSelection> LostInCatchUp;
 
     // The selections, down to the entry, that "Замена" loaded into each level's group; the
     // replace button writes that entry only.
@@ -219,6 +241,16 @@ public:
     void ShowReplaceButton(QPushButton* replace, QPushButton* add, bool shown);
 
 private:
+    // What a command does with the open database: a command that works on it first catches up
+    // with the other programs' changes; one that writes or opens another takes the stamp after.
+    enum class Reach { Reads, Writes, OpensAnother };
+    void RunCommand(void (TForm1::*handler)(), Reach reach);
+    // Gives the first selected entry that is gone.
+    std::optional<LostSelection> RefreshFromDatabase();
+    bool ChangedByOthers() const;
+    void WatchForChanges();
+    bool commandRunning_ = false;
+
     void BuildGroups(QWidget* client);
     void BuildBrowsePage();
     void BuildSearchPage();

@@ -3,6 +3,7 @@
 #include "app/form1.h"
 #include "platform/list_box.h"
 #include "platform/text_boundary.h"
+#include "store/selection.h"
 
 #include <QLineEdit>
 
@@ -76,8 +77,22 @@ Selected SelectionOf(const ListBox* list)
     return Selected{list->ItemText(index), index};
 }
 
+namespace {
+
+// A command that needs the selection down to `level` stops when the catch-up with another
+// program's changes just before it found one of those entries gone: the clerk meant it.
+void RequireNoneLost(const TForm1& form, Level level)
+{
+    if (form.LostInCatchUp && IndexOf(form.LostInCatchUp->level) <= IndexOf(level)) {
+        throw SelectionMismatch(form.LostInCatchUp->name);
+    }
+}
+
+} // namespace
+
 bool AllSelected(TForm1& form, Level level)
 {
+    RequireNoneLost(form, level);
     for (std::size_t i = 0; i <= IndexOf(level); ++i) {
         if (ListOf(form, LevelAt(i))->SelectedIndex() < 0) {
             return false;
@@ -88,6 +103,7 @@ bool AllSelected(TForm1& form, Level level)
 
 std::vector<Selected> SelectionsDownTo(TForm1& form, Level level)
 {
+    RequireNoneLost(form, level);
     std::vector<Selected> selected;
     for (std::size_t i = 0; i <= IndexOf(level); ++i) {
         selected.push_back(SelectionOf(ListOf(form, LevelAt(i))));

@@ -22,6 +22,20 @@ enum class OpenMode {
 
 enum class LockKind { Shared, Exclusive };
 
+// What the system tells of a file without reading it: which file the name leads to, its size,
+// and when its content and its entry last changed. Two equal stamps of one name, taken at two
+// moments, mean that nothing wrote the file in between, as far as the system can tell.
+struct FileStamp {
+    bool exists = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
 class FileHandle {
 public:
     virtual ~FileHandle() = default;
@@ -54,6 +68,9 @@ public:
     virtual std::unique_ptr<FileHandle> Open(const std::string& path, OpenMode mode) = 0;
     // The type of what the path names, links followed.
     virtual PathType TypeOf(const std::string& path) = 0;
+    // The stamp of what the path names, links followed; a name that cannot be looked at gives
+    // the stamp of a missing file.
+    virtual FileStamp StampOf(const std::string& path) = 0;
     virtual void Rename(const std::string& from, const std::string& to) = 0;
     virtual void Remove(const std::string& path) = 0;
     // Puts the directory's entries (files made, renamed, removed) on the disk.

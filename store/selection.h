@@ -15,14 +15,15 @@ struct Selected {
     friend bool operator==(const Selected&, const Selected&) = default;
 };
 
-// A selected name that the record at its place does not carry: the lists no longer show the
-// database's chains. Raised before anything is written.
+// A selected name that the record at its place does not carry: the chain changed since the
+// lists were filled (another program's change, or another database named meanwhile). Raised before anything is written; the window refills its
+// lists before it shows the message.
 class SelectionMismatch : public std::runtime_error {
 public:
     explicit SelectionMismatch(const std::string& name)
         : std::runtime_error("Выбранная запись " + QuotedName(name) +
-                             " не найдена в базе на своём месте: списки устарели. "
-                             "Выберите запись в списке заново.")
+                             " не найдена в базе на своём месте: база изменилась после того, как "
+                             "списки были заполнены. Списки обновлены; выберите запись в списке заново.")
     {
     }
 };

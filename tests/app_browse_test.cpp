@@ -103,20 +103,20 @@ TEST_F(BrowseTest, ClicksWithoutASelectionToTheLeftDoNothing)
     EXPECT_EQ(LastMessage(), "");
 }
 
-TEST_F(BrowseTest, StaleListsAfterCreateGiveAClearMessageAndChangeNothing)
+TEST_F(BrowseTest, StaleListsAfterCreateGiveAClearMessageChangeNothingAndShowTheNewDatabase)
 {
     Click(form->ListBox1, 1);
     Click(form->ListBox2, 0);
     OpenDialog::SetNextAnswer(QString::fromStdString(Path("other.db")));
     form->N2->trigger();
-    const auto streets = Items(form->ListBox3);
-    const auto gridRows = form->StringGrid1->RowCount();
+    const auto bytes = AllBytes();
     Click(form->ListBox2, 0);
     EXPECT_NE(LastMessage().find("Ленинский"), std::string::npos) << LastMessage();
-    EXPECT_EQ(Items(form->ListBox3), streets);
-    EXPECT_EQ(form->StringGrid1->RowCount(), gridRows);
-    Click(form->ListBox1, 2);
-    EXPECT_NE(LastMessage().find("Центральный"), std::string::npos) << LastMessage();
+    EXPECT_NE(LastMessage().find("Списки обновлены"), std::string::npos) << LastMessage();
+    EXPECT_EQ(AllBytes(), bytes);
+    EXPECT_EQ(form->ListBox1->Count(), 0) << "the lists show the new, empty database";
+    EXPECT_EQ(form->ListBox2->Count(), 0);
+    EXPECT_EQ(form->ListBox3->Count(), 0);
 }
 
 TEST_F(WindowTest, TheSelectedOneOfEqualNamesShowsItsOwnChildren)
@@ -155,7 +155,7 @@ TEST_F(BrowseTest, EachClickLeavesOpenTheFilesItResolvedWith)
     EXPECT_EQ(openFiles(), (std::vector<bool>{true, true, true, true}));
 }
 
-TEST_F(BrowseTest, AHouseListThatNoLongerMatchesItsChainEndsTheClickWithTheGridError)
+TEST_F(BrowseTest, AHouseAnotherWindowDeletedLeavesTheListAndTheGridAsTheChainIsNow)
 {
     Click(form->ListBox1, 1);
     Click(form->ListBox2, 0);
@@ -174,6 +174,8 @@ TEST_F(BrowseTest, AHouseListThatNoLongerMatchesItsChainEndsTheClickWithTheGridE
     ASSERT_EQ(LastMessage(), "");
 
     Click(form->ListBox4, 2);
-    EXPECT_EQ(LastMessage(), "Grid index out of range");
+    EXPECT_EQ(LastMessage(), "");
+    EXPECT_EQ(Items(form->ListBox4), (std::vector<std::string>{"10", "2"}));
+    EXPECT_EQ(form->ListBox4->SelectedIndex(), -1);
     EXPECT_EQ(form->StringGrid1->RowCount(), 3) << "the grid shows the chain as it is now";
 }

@@ -34,7 +34,7 @@ TEST(QuotedText, ASelectionMessageWithANulInTheNameIsWhole)
     const SelectionMismatch mismatch(std::string("\xC0\0\xC1", 3));
     const std::string message = mismatch.what();
     EXPECT_NE(message.find("\"А\\0Б\""), std::string::npos) << message;
-    EXPECT_NE(message.find("Выберите запись в списке заново."), std::string::npos) << message;
+    EXPECT_NE(message.find("выберите запись в списке заново."), std::string::npos) << message;
 }
 
 } // namespace

@@ -181,8 +181,9 @@ TEST_F(WindowLayout, MenusAndPopups)
 {
     EXPECT_EQ(Names(form.MainMenu1->actions()), QStringList({"N1", "N7", "N42"}));
     EXPECT_EQ(Captions(form.MainMenu1->actions()), QStringList({"Файл", "Правка", "Отчёт"}));
-    EXPECT_EQ(Names(form.N1Menu->actions()), QStringList({"N2", "N3", "N4", "N5", "N6"}));
-    EXPECT_EQ(Captions(form.N1Menu->actions()), QStringList({"Создать", "Открыть", "Сохранить как", "-", "Выход"}));
+    EXPECT_EQ(Names(form.N1Menu->actions()), QStringList({"N2", "N3", "N4", "N41", "N40", "N5", "N6"}));
+    EXPECT_EQ(Captions(form.N1Menu->actions()),
+              QStringList({"Создать", "Открыть", "Сохранить как", "Сохранить копию…", "Обновить", "-", "Выход"}));
     EXPECT_EQ(Names(form.N7Menu->actions()), QStringList({"N37", "N38", "N43", "N8", "N9", "N10", "N11", "N12"}));
     EXPECT_EQ(Captions(form.N7Menu->actions()),
               QStringList({"Отменить", "Вернуть", "-", "Добавить", "Удалить", "Замена", "-", "Поиск"}));
@@ -205,9 +206,10 @@ TEST_F(WindowLayout, MenusAndPopups)
     EXPECT_EQ(Names(form.PopupMenu4->actions()), QStringList({"N34", "N35", "N36"}));
     EXPECT_EQ(Captions(form.PopupMenu4->actions()), QStringList({"Добавить", "Удалить", "Заменить"}));
 
-    // Only "Отменить" and "Вернуть", which the written menus do not have, carry shortcuts.
+    // Only "Отменить", "Вернуть" and "Обновить", which the written menus do not have, carry
+    // shortcuts.
     for (const QAction* action : form.findChildren<QAction*>()) {
-        if (action != form.N37 && action != form.N38) {
+        if (action != form.N37 && action != form.N38 && action != form.N40) {
             EXPECT_TRUE(action->shortcut().isEmpty()) << action->objectName().toStdString();
         }
     }

@@ -1,0 +1,80 @@
+#include "app/list_refill.h"
+
+#include "app/form1.h"
+#include "app/level_controls.h"
+#include "store/chain.h"
+#include "store/database_lock.h"
+#include "store/slots.h"
+#include "views/show_chain_in_grid.h"
+
+#include <vector>
+
+namespace {
+
+// The row of the first item of `list` that shows `key`; -1 when none does.
+int RowOfKey(ListBox* list, const std::string& key)
+{
+    for (int row = 0; row < list->Count(); ++row) {
+        if (list->ItemText(row) == key) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+// The districts' chain in the detail grid, no row current.
+void ShowDistrictsInGrid(TForm1& form)
+{
+    const auto lock = LockDatabase(form.Files, LockKind::Shared);
+    RecordFile& file = form.Files.DistrictFile;
+    file.Open(TBranchRecord::kSize);
+    const Slot head = ReadRecordAt<TBranchRecord>(file, kRootSlot).Next();
+    ShowChainInGrid(file, head, form.StringGrid1, Level::District);
+    form.GridLevel = Level::District;
+}
+
+} // namespace
+
+std::optional<LostSelection> RefillAlongSelection(TForm1& form, Level wantedLevel, const std::optional<std::string>& wanted)
+{
+    std::vector<std::optional<Selected>> picked;
+    for (const Level level : kLevels) {
+        const ListBox* list = ListOf(form, level);
+        picked.push_back(list->SelectedIndex() < 0 ? std::nullopt : std::optional<Selected>(SelectionOf(list)));
+    }
+    if (wanted) {
+        picked[IndexOf(wantedLevel)] = Selected{*wanted, -1};
+        for (std::size_t i = IndexOf(wantedLevel) + 1; i < kLevelCount; ++i) {
+            picked[i].reset();
+        }
+    }
+    form.ShowDistricts();
+    bool browsed = false;
+    std::optional<LostSelection> lost;
+    for (const Level level : kLevels) {
+        ListBox* list = ListOf(form, level);
+        const auto& want = picked[IndexOf(level)];
+        int row = -1;
+        if (want) {
+            const bool sameRow = want->index >= 0 && want->index < list->Count() &&
+                                 list->ItemText(want->index) == want->name;
+            row = sameRow ? want->index : RowOfKey(list, want->name);
+        }
+        if (row < 0) {
+            if (want) {
+                lost = LostSelection{level, want->name};
+            }
+            for (std::size_t i = IndexOf(level) + 1; i < kLevelCount; ++i) {
+                ListOf(form, LevelAt(i))->Clear();
+            }
+            break;
+        }
+        list->SetSelectedIndex(row);
+        form.BrowseFrom(level);
+        browsed = true;
+    }
+    if (!browsed && form.GridLevel) {
+        ShowDistrictsInGrid(form);
+    }
+    return lost;
+}
