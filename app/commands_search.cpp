@@ -1,10 +1,15 @@
 #include "app/form1.h"
 
+#include "platform/platform_error.h"
 #include "platform/text_boundary.h"
 #include "store/database_lock.h"
 #include "store/hierarchy_walk.h"
 #include "views/search_headings.h"
 
+#include <QCheckBox>
+#include <QLabel>
+
+#include <new>
 #include <string>
 #include <vector>
 
@@ -28,8 +33,12 @@ public:
         }
     }
 
+    // Houses written so far.
+    long Count() const { return count_; }
+
     void House(const THouseRecord& house) override
     {
+        ++count_;
         if (!headed_) {
             if (full_) {
                 ShowFullHeadings(grid_);
@@ -64,6 +73,7 @@ private:
     StringGrid* grid_;
     bool full_;
     bool headed_ = false;
+    long count_ = 0;
     const TBranchRecord* district_ = nullptr;
     const TBranchRecord* office_ = nullptr;
     const TBranchRecord* street_ = nullptr;
@@ -72,15 +82,36 @@ private:
     std::vector<std::string> row_;
 };
 
+// A count with its thousands apart: 23 661.
+QString GroupedDigits(long count)
+{
+    QString digits = QString::number(count);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3) {
+        digits.insert(at, QLatin1Char(' '));
+    }
+    return digits;
+}
+
 } // namespace
 
 void TForm1::Button5Click()
 {
+    Label16->clear();
     const auto lock = LockDatabase(Files, LockKind::Shared);
     OpenLevelFiles(Files);
     StringGrid2->SetRowCount(0);
     HouseCriteria criteria;
     criteria.keys = {TextOf(Edit8), TextOf(Edit9), TextOf(Edit10), TextOf(Edit11)};
+    criteria.match = CheckBox1->isChecked() ? TextMatch::PartOfWord : TextMatch::Whole;
     ResultRows results(StringGrid2, RadioGroup1->ItemIndex());
-    WalkHouses(Files, {}, criteria, results);
+    try {
+        WalkHouses(Files, {}, criteria, results);
+    } catch (const std::bad_alloc&) {
+        // Half a result would pass for the whole: none is shown.
+        StringGrid2->SetRowCount(0);
+        throw PlatformError("Для результатов поиска не хватило памяти: найдено больше домов, чем помещается. "
+                            "Сузьте поиск: заполните больше полей.");
+    }
+    Label16->setText(results.Count() == 0 ? QStringLiteral("Ни одного дома не найдено")
+                                          : QStringLiteral("Найдено домов: ") + GroupedDigits(results.Count()));
 }

@@ -5,6 +5,7 @@
 #include "store/selection.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QKeySequence>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
@@ -161,6 +163,9 @@ TForm1::TForm1(QWidget* parent)
     BuildSearchPage();
     PageControl1->setCurrentWidget(TabSheet2);
     BuildMenus();
+    StatusBar1 = Named(statusBar(), "StatusBar1");
+    Label16 = Named(new QLabel(StatusBar1), "Label16");
+    StatusBar1->addWidget(Label16, 1);
     CheckpointTimer = new QTimer(this);
     CheckpointTimer->setObjectName(QStringLiteral("CheckpointTimer"));
     CheckpointTimer->setSingleShot(true);
@@ -177,7 +182,8 @@ TForm1::TForm1(QWidget* parent)
     PageControl1->setFocus();
 
     move(kLeft, kTop);
-    resize(kOuterWidth - 2 * kBorder, kOuterHeight - 2 * kBorder - kCaption);
+    // The status line comes below the window as designed.
+    resize(kOuterWidth - 2 * kBorder, kOuterHeight - 2 * kBorder - kCaption + StatusBar1->sizeHint().height());
 }
 
 void TForm1::BuildGroups(QWidget* client)
@@ -255,6 +261,8 @@ void TForm1::BuildSearchPage()
                                         {QStringLiteral("Вывести доп поля"), QStringLiteral("Вивод только названий")},
                                         TabSheet2),
                          "RadioGroup1", QRect(304, 8, 249, 73));
+    CheckBox1 = Placed(new QCheckBox(QStringLiteral("Искать по части слова"), TabSheet2), "CheckBox1",
+                       QRect(304, 96, 249, 21));
     Button5 = MakeButton(TabSheet2, "Button5", "Начать поиск", QRect(288, 168, 273, 33));
 }
 
@@ -426,7 +434,7 @@ void TForm1::SetTabOrder()
     const QList<QWidget*> chain = {
         PageControl1,
         ListBox1, ListBox4, ListBox3, ListBox2, StringGrid1,
-        Edit8, Edit9, Edit10, Edit11, StringGrid2, RadioGroup1, Button5,
+        Edit8, Edit9, Edit10, Edit11, StringGrid2, RadioGroup1, CheckBox1, Button5,
         Edit1, Edit3, BitBtn1, Button1,
         BitBtn2, Edit2, ComboBox2, Button2,
         Edit4, Edit5, BitBtn3, Button3,

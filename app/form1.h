@@ -18,12 +18,14 @@
 #include <vector>
 
 class QAction;
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QPushButton;
+class QStatusBar;
 class QTabWidget;
 class QTimer;
 
@@ -89,6 +91,12 @@ public:
     StringGrid* StringGrid1;
     StringGrid* StringGrid2;
     RadioGroup* RadioGroup1;
+    // "Искать по части слова": the search's fields met anywhere in the stored texts, in any
+    // letter case.
+    QCheckBox* CheckBox1;
+    // The window's status line; Label16 in it tells how many houses the search found.
+    QStatusBar* StatusBar1;
+    QLabel* Label16;
 
     QMenuBar* MainMenu1;
     // The submenus: N1, N7, N8, N9 and N10 are their menu items.

@@ -39,8 +39,11 @@ ResolvedScope ResolveScope(FileSet& files, std::span<const Selected> scope)
 class Walker {
 public:
     Walker(FileSet& files, const HouseCriteria& criteria, HierarchyVisitor& visitor)
-        : files_(files), criteria_(criteria), visitor_(visitor)
+        : files_(files), visitor_(visitor)
     {
+        for (const Level level : kLevels) {
+            sought_[IndexOf(level)] = SoughtText(criteria.keys[IndexOf(level)], criteria.match);
+        }
     }
 
     // The entries of the chain from `head` at `level`, and everything below them.
@@ -62,8 +65,8 @@ public:
         }
         const Level level = LevelAt(at);
         const TBranchRecord& record = scope.entries[at];
-        const std::string& key = criteria_.KeyOf(level);
-        if (!key.empty() && key != record.Name()) {
+        const SoughtText& key = sought_[IndexOf(level)];
+        if (!key.IsEmpty() && !key.Meets(record.Name())) {
             return;
         }
         visitor_.EnterBranch(level, record, record.Child() != NoLink);
@@ -88,17 +91,17 @@ private:
     {
         RecordFile& file = FileOf(files_, level);
         VisitedSlots& visited = visited_[IndexOf(level)];
-        const std::string& key = criteria_.KeyOf(level);
-        if (key.empty()) {
+        const SoughtText& key = sought_[IndexOf(level)];
+        if (key.IsEmpty()) {
             WalkChain<Record>(file, head, visit, visited);
         } else {
-            WalkChainWhere<Record>(file, head, [&key](const std::string& found) { return found == key; }, visit,
+            WalkChainWhere<Record>(file, head, [&key](const std::string& found) { return key.Meets(found); }, visit,
                                    visited);
         }
     }
 
     FileSet& files_;
-    const HouseCriteria& criteria_;
+    std::array<SoughtText, kLevelCount> sought_;
     HierarchyVisitor& visitor_;
     std::array<VisitedSlots, kLevelCount> visited_;
 };

@@ -4,6 +4,7 @@
 #include "store/level.h"
 #include "store/records.h"
 #include "store/selection.h"
+#include "store/text_match.h"
 
 #include <array>
 #include <span>
@@ -22,13 +23,12 @@ public:
     virtual void House(const THouseRecord& record);
 };
 
-// Which entries a walk goes into: at each level the key an entry must carry, byte for byte
-// (names of districts, offices and streets, the house number); an empty key is met by every
-// entry.
+// Which entries a walk goes into: at each level the key an entry must carry (names of
+// districts, offices and streets, the house number), met as `match` says; an empty key is met
+// by every entry.
 struct HouseCriteria {
     std::array<std::string, kLevelCount> keys;
-
-    const std::string& KeyOf(Level level) const { return keys[IndexOf(level)]; }
+    TextMatch match = TextMatch::Whole;
 };
 
 // Opens the four files of the set for reading, each with its level's record size.

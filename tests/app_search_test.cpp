@@ -1,7 +1,9 @@
 #include "tests/window_fixture.h"
 
+#include "platform/open_dialog.h"
 #include "store/chain.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -174,6 +176,67 @@ TEST_F(SearchTest, CriteriaMatchWholeStoredKeysExactly)
         EXPECT_EQ(Results(), c.rows);
         EXPECT_EQ(LastMessage(), "");
     }
+}
+
+TEST_F(SearchTest, PartOfWordMeetsAnyPartOfEveryFilledInFieldInAnyCase)
+{
+    struct Case {
+        const char* what;
+        std::string district, office, street, number;
+        std::vector<Row> rows;
+    };
+    const std::vector<Case> cases = {
+        {"a part of a street name in small letters", "", "", "лес", "", {kCen7Les2, kCen7Les9}},
+        {"capitals in the middle of a name", "", "", "ИР", "", {kZar1, kZar9}},
+        {"a part of an office name", "", "жэк-", "", "", kEveryHouse},
+        {"a district's end with a number", "ный", "", "", "9", {kZar9, kCen8Sad9, kCen7Les9}},
+        {"a part of a house number", "", "", "", "2", {kCen7Les2}},
+        {"every field a part", "центр", "1", "САД", "9", {kCen8Sad9}},
+        {"more than the stored name", "", "", "Мира 1", "", {}},
+    };
+    form->CheckBox1->setChecked(true);
+    Choose(kFullLayout);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Search(c.district, c.office, c.street, c.number);
+        EXPECT_EQ(Results(), c.rows);
+        EXPECT_EQ(LastMessage(), "");
+    }
+    form->CheckBox1->setChecked(false);
+    Search("", "", "лес", "");
+    EXPECT_EQ(Results(), std::vector<Row>{}) << "unchecked, the search is exact again";
+}
+
+TEST_F(SearchTest, TheStatusLineTellsHowManyHousesWereFound)
+{
+    EXPECT_TRUE(form->Label16->text().isEmpty());
+    Search("Центральный");
+    EXPECT_EQ(form->Label16->text(), QString::fromUtf8("Найдено домов: 3"));
+    Search("Нет такого");
+    EXPECT_EQ(form->Label16->text(), QString::fromUtf8("Ни одного дома не найдено"));
+    form->Edit11->clear();
+    OpenDialog::SetNextAnswer(QString::fromStdString(Path("missing/town.db")));
+    form->N3->trigger();
+    messages.messages.clear();
+    form->Button5->click();
+    EXPECT_NE(LastMessage(), "");
+    EXPECT_TRUE(form->Label16->text().isEmpty()) << "a failed search leaves no count behind";
+}
+
+TEST_F(WindowTest, TheStatusLineGroupsTheThousandsOfItsCount)
+{
+    FileSet files;
+    CreateDatabase(files, dir);
+    const Slot district = AddRecordUnder(files, Level::District, NoLink, MakeBranch(W("Д"), ""));
+    const Slot street = AddRecordUnder(files, Level::Street,
+                                       AddRecordUnder(files, Level::Office, district, MakeBranch(W("Ж"), "")),
+                                       MakeBranch(W("У"), ""));
+    for (int number = 1000; number < 2234; ++number) {
+        AddRecordUnder(files, Level::House, street, MakeHouse(std::to_string(number), "", "", "", ""));
+    }
+    Open();
+    form->Button5->click();
+    EXPECT_EQ(form->Label16->text(), QString::fromUtf8("Найдено домов: 1 234"));
 }
 
 TEST_F(SearchTest, FullLayoutHasElevenHeadedColumnsOfTheDefaultWidth)

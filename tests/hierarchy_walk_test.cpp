@@ -28,10 +28,11 @@ protected:
         OpenLevelFiles(files);
     }
 
-    std::vector<std::string> Houses(std::vector<Selected> scope, std::array<std::string, kLevelCount> keys)
+    std::vector<std::string> Houses(std::vector<Selected> scope, std::array<std::string, kLevelCount> keys,
+                                    TextMatch match = TextMatch::Whole)
     {
         Trace trace;
-        WalkHouses(files, scope, HouseCriteria{keys}, trace);
+        WalkHouses(files, scope, HouseCriteria{keys, match}, trace);
         return trace.lines;
     }
 
@@ -73,6 +74,18 @@ TEST_F(HierarchyWalkTest, CriteriaTurnAwayEntriesWithOtherKeys)
     for (const Case& test : cases) {
         EXPECT_EQ(Houses({}, test.keys), test.lines);
     }
+}
+
+TEST_F(HierarchyWalkTest, PartsOfWordsMeetEveryLevelsKeysWhateverTheirCase)
+{
+    EXPECT_EQ(Houses({}, {"", W("жэк"), W("ЛЕС"), ""}, TextMatch::PartOfWord),
+              (Lines{W("+district А *"), W("+office Жэк 1 *"), W("+street Лесная *"), "house 1", "house 3", "-street",
+                     "-office", "-district", W("+district Б"), "-district"}));
+    EXPECT_EQ(Houses({}, {W("а"), "", W("ная"), "3"}, TextMatch::PartOfWord),
+              (Lines{W("+district А *"), W("+office Жэк 1 *"), W("+street Лесная *"), "house 3", "-street", "-office",
+                     "-district"}));
+    EXPECT_EQ(Houses({}, {"", "", W("лесная улица"), ""}, TextMatch::PartOfWord),
+              (Lines{W("+district А *"), W("+office Жэк 1 *"), "-office", "-district", W("+district Б"), "-district"}));
 }
 
 TEST_F(HierarchyWalkTest, ScopeStartsAtTheSelectedEntries)

@@ -7,4 +7,5 @@ hr_add_test(store_tests
     ${CMAKE_CURRENT_LIST_DIR}/chain_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cp1251_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/quoted_text_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/text_match_test.cpp
   LIBS plain_test_main test_store_support store)
