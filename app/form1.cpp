@@ -1,6 +1,8 @@
 #include "app/form1.h"
 
 #include "platform/error_dispatch.h"
+#include "platform/growing_controls.h"
+#include "platform/menu_bar_keys.h"
 #include "store/database_change.h"
 #include "store/selection.h"
 
@@ -115,6 +117,7 @@ ListBox* MakeList(QWidget* parent, const char* name, const QRect& rect)
     return Placed(new ListBox(parent), name, rect);
 }
 
+// Captions carry their underlined letter after an ampersand, as Qt writes it.
 QAction* AddItem(QMenu* menu, const char* name, const char* caption)
 {
     return Named(menu->addAction(QString::fromUtf8(caption)), name);
@@ -181,9 +184,29 @@ TForm1::TForm1(QWidget* parent)
     // The window opens with the focus on the first control of the tab order.
     PageControl1->setFocus();
 
+    new MenuBarKeys(this, MainMenu1);
+    GrowWithTheWindow(client);
+
     move(kLeft, kTop);
-    // The status line comes below the window as designed.
+    // The status line comes below the window as designed. Smaller, controls would be cut.
     resize(kOuterWidth - 2 * kBorder, kOuterHeight - 2 * kBorder - kCaption + StatusBar1->sizeHint().height());
+    setMinimumSize(size());
+}
+
+void TForm1::GrowWithTheWindow(QWidget* client)
+{
+    // The client as designed: the window's designed frame less the menu bar.
+    const QSize designed(kOuterWidth - 2 * kBorder, kOuterHeight - 2 * kBorder - kCaption - MainMenu1->sizeHint().height());
+    auto* growing = new GrowingControls(client, designed);
+    // The page control takes all the room gained; on its pages the four lists share the width
+    // and the upper half of the height, the detail grid the lower half, the search grid all.
+    growing->Add(PageControl1, {0, 4, 0, 4});
+    growing->Add(ListBox1, {0, 1, 0, 2});
+    growing->Add(ListBox2, {1, 2, 0, 2});
+    growing->Add(ListBox3, {2, 3, 0, 2});
+    growing->Add(ListBox4, {3, 4, 0, 2});
+    growing->Add(StringGrid1, {0, 4, 2, 4});
+    growing->Add(StringGrid2, {0, 4, 0, 4});
 }
 
 void TForm1::BuildGroups(QWidget* client)
@@ -270,44 +293,44 @@ void TForm1::BuildMenus()
 {
     MainMenu1 = Named(menuBar(), "MainMenu1");
 
-    N1Menu = AddSubmenu(MainMenu1, "N1", "Файл", N1);
-    N2 = AddItem(N1Menu, "N2", "Создать");
-    N3 = AddItem(N1Menu, "N3", "Открыть");
-    N4 = AddItem(N1Menu, "N4", "Сохранить как");
-    N41 = AddItem(N1Menu, "N41", "Сохранить копию…");
-    N40 = AddItem(N1Menu, "N40", "Обновить");
+    N1Menu = AddSubmenu(MainMenu1, "N1", "&Файл", N1);
+    N2 = AddItem(N1Menu, "N2", "&Создать");
+    N3 = AddItem(N1Menu, "N3", "&Открыть");
+    N4 = AddItem(N1Menu, "N4", "Сохранить &как");
+    N41 = AddItem(N1Menu, "N41", "Сохранить ко&пию…");
+    N40 = AddItem(N1Menu, "N40", "О&бновить");
     N40->setShortcut(QKeySequence(Qt::Key_F5));
     N5 = AddSeparator(N1Menu, "N5");
-    N6 = AddItem(N1Menu, "N6", "Выход");
+    N6 = AddItem(N1Menu, "N6", "&Выход");
 
-    N7Menu = AddSubmenu(MainMenu1, "N7", "Правка", N7);
-    N37 = AddItem(N7Menu, "N37", "Отменить");
+    N7Menu = AddSubmenu(MainMenu1, "N7", "&Правка", N7);
+    N37 = AddItem(N7Menu, "N37", "&Отменить");
     N37->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    N38 = AddItem(N7Menu, "N38", "Вернуть");
+    N38 = AddItem(N7Menu, "N38", "&Вернуть");
     N38->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     N37->setEnabled(false);
     N38->setEnabled(false);
     N43 = AddSeparator(N7Menu, "N43");
-    N8Menu = AddSubmenu(N7Menu, "N8", "Добавить", N8);
-    N13 = AddItem(N8Menu, "N13", "район");
-    N14 = AddItem(N8Menu, "N14", "жэк");
-    N15 = AddItem(N8Menu, "N15", "улицу");
-    N16 = AddItem(N8Menu, "N16", "дом");
-    N9Menu = AddSubmenu(N7Menu, "N9", "Удалить", N9);
-    N17 = AddItem(N9Menu, "N17", "район");
-    N18 = AddItem(N9Menu, "N18", "жэк");
-    N19 = AddItem(N9Menu, "N19", "улицу");
-    N20 = AddItem(N9Menu, "N20", "дом");
-    N10Menu = AddSubmenu(N7Menu, "N10", "Замена", N10);
-    N21 = AddItem(N10Menu, "N21", "район");
-    N22 = AddItem(N10Menu, "N22", "жэк");
-    N23 = AddItem(N10Menu, "N23", "улицу");
-    N24 = AddItem(N10Menu, "N24", "дом");
+    N8Menu = AddSubmenu(N7Menu, "N8", "&Добавить", N8);
+    N13 = AddItem(N8Menu, "N13", "&район");
+    N14 = AddItem(N8Menu, "N14", "&жэк");
+    N15 = AddItem(N8Menu, "N15", "&улицу");
+    N16 = AddItem(N8Menu, "N16", "&дом");
+    N9Menu = AddSubmenu(N7Menu, "N9", "&Удалить", N9);
+    N17 = AddItem(N9Menu, "N17", "&район");
+    N18 = AddItem(N9Menu, "N18", "&жэк");
+    N19 = AddItem(N9Menu, "N19", "&улицу");
+    N20 = AddItem(N9Menu, "N20", "&дом");
+    N10Menu = AddSubmenu(N7Menu, "N10", "&Замена", N10);
+    N21 = AddItem(N10Menu, "N21", "&район");
+    N22 = AddItem(N10Menu, "N22", "&жэк");
+    N23 = AddItem(N10Menu, "N23", "&улицу");
+    N24 = AddItem(N10Menu, "N24", "&дом");
     N11 = AddSeparator(N7Menu, "N11");
-    N12 = AddItem(N7Menu, "N12", "Поиск");
+    N12 = AddItem(N7Menu, "N12", "&Поиск");
 
-    N42Menu = AddSubmenu(MainMenu1, "N42", "Отчёт", N42);
-    N39 = AddItem(N42Menu, "N39", "Жилой фонд…");
+    N42Menu = AddSubmenu(MainMenu1, "N42", "О&тчёт", N42);
+    N39 = AddItem(N42Menu, "N39", "&Жилой фонд…");
 
     PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
     N25 = AddItem(PopupMenu1, "N25", "Добавить");

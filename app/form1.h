@@ -263,6 +263,7 @@ private:
     void BuildBrowsePage();
     void BuildSearchPage();
     void BuildMenus();
+    void GrowWithTheWindow(QWidget* client);
     void BindEvents();
     void SetTabOrder();
     void TakeChange(bool back);

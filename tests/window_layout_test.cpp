@@ -13,7 +13,12 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QSet>
+#include <QStatusBar>
 #include <QTest>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -54,6 +59,7 @@ const Placement kPlacements[] = {
     {"Edit9", "TabSheet2", {64, 88, 193, 21}},      {"Edit10", "TabSheet2", {64, 136, 193, 21}},
     {"Edit11", "TabSheet2", {64, 184, 193, 21}},    {"StringGrid2", "TabSheet2", {0, 224, 561, 457}},
     {"RadioGroup1", "TabSheet2", {304, 8, 249, 73}}, {"Button5", "TabSheet2", {288, 168, 273, 33}},
+    {"CheckBox1", "TabSheet2", {304, 96, 249, 21}},
 };
 
 struct LabelPlacement {
@@ -93,7 +99,8 @@ QStringList Captions(const QList<QAction*>& actions)
 {
     QStringList captions;
     for (const QAction* action : actions) {
-        captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        // The texts as shown: the ampersand only underlines the letter after it.
+        captions << (action->isSeparator() ? QStringLiteral("-") : QString(action->text()).remove(QLatin1Char('&')));
     }
     return captions;
 }
@@ -105,9 +112,11 @@ TEST_F(WindowLayout, TheWindowItself)
     EXPECT_EQ(form.objectName(), "Form1");
     EXPECT_EQ(form.windowTitle(), "Form1");
     EXPECT_EQ(form.pos(), QPoint(198, 20));
-    // The client inside the designed 758 x 770 frame; the controls need 713 pixels under the menu.
+    // The client inside the designed 758 x 770 frame, with the status line below; the controls
+    // need 713 pixels under the menu.
     EXPECT_EQ(form.width(), 750);
-    EXPECT_EQ(form.height(), 739);
+    EXPECT_EQ(form.height(), 739 + form.StatusBar1->height());
+    EXPECT_EQ(form.minimumSize(), form.size());
     EXPECT_GE(form.centralWidget()->height(), 713);
     EXPECT_EQ(form.font().pointSize(), 8);
 }
@@ -213,6 +222,85 @@ TEST_F(WindowLayout, MenusAndPopups)
             EXPECT_TRUE(action->shortcut().isEmpty()) << action->objectName().toStdString();
         }
     }
+}
+
+TEST_F(WindowLayout, EveryMenuItemHasItsOwnUnderlinedLetter)
+{
+    for (const QMenu* menu : form.findChildren<QMenu*>()) {
+        if (menu->objectName().startsWith(QStringLiteral("PopupMenu"))) {
+            continue;
+        }
+        QList<QChar> letters;
+        for (const QAction* action : menu->actions()) {
+            if (action->isSeparator()) {
+                continue;
+            }
+            const QString text = action->text();
+            ASSERT_EQ(text.count(QLatin1Char('&')), 1) << text.toStdString();
+            const QChar letter = text.at(text.indexOf(QLatin1Char('&')) + 1).toLower();
+            EXPECT_FALSE(letters.contains(letter)) << text.toStdString();
+            letters << letter;
+        }
+    }
+    QList<QChar> bar;
+    for (const QAction* action : form.MainMenu1->actions()) {
+        const QString text = action->text();
+        ASSERT_EQ(text.count(QLatin1Char('&')), 1) << text.toStdString();
+        bar << text.at(text.indexOf(QLatin1Char('&')) + 1).toLower();
+    }
+    EXPECT_EQ(QSet<QChar>(bar.begin(), bar.end()).size(), bar.size());
+}
+
+TEST_F(WindowLayout, F10AndAltAloneOpenTheFirstMenuFromAnyControl)
+{
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.Edit8->setFocus();
+    QTest::keyClick(form.Edit8, Qt::Key_F10);
+    QTRY_VERIFY(form.N1Menu->isVisible());
+    form.N1Menu->close();
+    QTRY_VERIFY(!form.N1Menu->isVisible());
+
+    form.Edit1->setFocus();
+    QTest::keyPress(form.Edit1, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(form.Edit1, Qt::Key_Alt);
+    QTRY_VERIFY(form.N1Menu->isVisible());
+    form.N1Menu->close();
+    QTRY_VERIFY(!form.N1Menu->isVisible());
+
+    // Alt as part of a combination opens nothing.
+    QTest::keyPress(form.Edit1, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyClick(form.Edit1, Qt::Key_X, Qt::AltModifier);
+    QTest::keyRelease(form.Edit1, Qt::Key_Alt);
+    QTest::qWait(50);
+    EXPECT_FALSE(form.N1Menu->isVisible());
+}
+
+TEST_F(WindowLayout, AWindowMadeLargerGrowsTheListsAndGridsAndKeepsTheGroups)
+{
+    form.PageControl1->setCurrentWidget(form.TabSheet1);
+    const auto rectOf = [this](const char* name) { return Find<QWidget>(form, name)->geometry(); };
+    form.resize(form.width() + 400, form.height() + 200);
+    QTRY_COMPARE(rectOf("PageControl1"), QRect(168, 0, 577 + 400, 713 + 200));
+    EXPECT_EQ(rectOf("ListBox1"), QRect(8, 8, 137 + 100, 305 + 100));
+    EXPECT_EQ(rectOf("ListBox2"), QRect(152 + 100, 8, 137 + 100, 305 + 100));
+    EXPECT_EQ(rectOf("ListBox3"), QRect(296 + 200, 8, 137 + 100, 305 + 100));
+    EXPECT_EQ(rectOf("ListBox4"), QRect(440 + 300, 8, 137 + 100, 305 + 100));
+    EXPECT_EQ(rectOf("StringGrid1"), QRect(9, 320 + 100, 560 + 400, 353 + 100));
+    EXPECT_EQ(rectOf("StringGrid2"), QRect(0, 224, 561 + 400, 457 + 200));
+    for (const char* fixed : {"GroupBox1", "GroupBox2", "GroupBox3", "GroupBox4", "RadioGroup1", "Button5", "CheckBox1"}) {
+        const auto designed = std::find_if(std::begin(kPlacements), std::end(kPlacements),
+                                           [fixed](const Placement& p) { return std::string(p.name) == fixed; });
+        EXPECT_EQ(rectOf(fixed), designed->rect) << fixed;
+    }
+    // Back to the designed size, everything is where it was designed; smaller it cannot go.
+    form.resize(form.minimumSize());
+    QTRY_COMPARE(rectOf("PageControl1"), QRect(168, 0, 577, 713));
+    for (const Placement& placement : kPlacements) {
+        EXPECT_EQ(rectOf(placement.name), placement.rect) << placement.name;
+    }
+    form.resize(300, 200);
+    EXPECT_EQ(form.size(), form.minimumSize());
 }
 
 TEST_F(WindowLayout, ARightClickOnAListOpensItsPopup)

@@ -4,11 +4,15 @@
 // houses, and searched with the full result layout; replace-button.png then shows the
 // selected district loaded for replacement, its replace button in front of the add button, and
 // edit-menu.png the menu "Правка" after that district was deleted, ready to take it back.
+// window-resized.png shows the browsing page of a window made larger, and
+// window-search-part.png a search by part of a word with its count in the status line.
 #include "app/form1.h"
 #include "platform/open_dialog.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QMenu>
 #include <QPoint>
@@ -70,6 +74,19 @@ int main(int argc, char** argv)
         }
     }
     if (argc == 3) {
+        form.CheckBox1->setChecked(true);
+        form.Edit10->setText(QStringLiteral("ле"));
+        form.Button5->click();
+        if (!Save(form, form.TabSheet2, folder.filePath(QStringLiteral("window-search-part.png")))) {
+            return 1;
+        }
+        form.CheckBox1->setChecked(false);
+        form.Edit10->clear();
+        form.resize(form.width() + 240, form.height() + 40);
+        if (!Save(form, form.TabSheet1, folder.filePath(QStringLiteral("window-resized.png")))) {
+            return 1;
+        }
+        form.resize(form.minimumSize());
         form.N21->trigger();
         if (form.BitBtn1->isHidden() || !Save(form, form.TabSheet1, folder.filePath(QStringLiteral("replace-button.png")))) {
             std::fprintf(stderr, "the district was not loaded for replacement\n");
