@@ -1,6 +1,9 @@
 #include "app/form1.h"
 
+#include "app/grid_commands.h"
 #include "platform/error_dispatch.h"
+#include "platform/save_dialog.h"
+#include "platform/grid_mouse_aids.h"
 #include "platform/growing_controls.h"
 #include "platform/menu_bar_keys.h"
 #include "store/database_change.h"
@@ -8,6 +11,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QGroupBox>
 #include <QLabel>
@@ -348,10 +353,41 @@ void TForm1::BuildMenus()
     N34 = AddItem(PopupMenu4, "N34", "Добавить");
     N35 = AddItem(PopupMenu4, "N35", "Удалить");
     N36 = AddItem(PopupMenu4, "N36", "Заменить");
+    PopupMenu5 = Named(new QMenu(this), "PopupMenu5");
+    N44 = AddItem(PopupMenu5, "N44", "&Копировать");
+    N45 = AddItem(PopupMenu5, "N45", "&Сохранить как CSV…");
+    PopupMenu6 = Named(new QMenu(this), "PopupMenu6");
+    N46 = AddItem(PopupMenu6, "N46", "&Копировать");
+    N47 = AddItem(PopupMenu6, "N47", "&Сохранить как CSV…");
+    AttachGridPopup(StringGrid1, PopupMenu5, N44, N45);
+    AttachGridPopup(StringGrid2, PopupMenu6, N46, N47);
     AttachPopup(ListBox1, PopupMenu1);
     AttachPopup(ListBox2, PopupMenu2);
     AttachPopup(ListBox3, PopupMenu3);
     AttachPopup(ListBox4, PopupMenu4);
+}
+
+void TForm1::AttachGridPopup(StringGrid* grid, QMenu* popup, QAction* copy, QAction* save)
+{
+    new GridMouseAids(grid);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, popup,
+            [grid, popup](const QPoint& pos) { popup->popup(grid->viewport()->mapToGlobal(pos)); });
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    grid->addAction(copy);
+    connect(copy, &QAction::triggered, this, [grid] {
+        Dispatch([grid] { QGuiApplication::clipboard()->setText(SelectedCellsAsLines(grid)); });
+    });
+    connect(save, &QAction::triggered, this, [this, grid] {
+        Dispatch([this, grid] {
+            const auto path = AskWhereToSave(this, QStringLiteral("Сохранить как CSV"),
+                                             QStringLiteral("CSV (*.csv);;Все файлы (*)"), QStringLiteral("csv"));
+            if (path) {
+                SaveGridAsCsv(grid, *path);
+            }
+        });
+    });
 }
 
 TForm1::~TForm1() { CheckpointOpenDatabase(); }

@@ -156,6 +156,14 @@ public:
     // "Обновить" and "Сохранить копию…" of "Файл".
     QAction* N40;
     QAction* N41;
+    // The grids' pop-up menus: "Копировать" (Ctrl+C in the grid) and "Сохранить как CSV…",
+    // N44 and N45 for StringGrid1, N46 and N47 for StringGrid2.
+    QMenu* PopupMenu5;
+    QMenu* PopupMenu6;
+    QAction* N44;
+    QAction* N45;
+    QAction* N46;
+    QAction* N47;
 
     OpenDialog OpenDialog1;
     // The database's four files; named by "Создать" and "Открыть".
@@ -263,6 +271,7 @@ private:
     void BuildBrowsePage();
     void BuildSearchPage();
     void BuildMenus();
+    void AttachGridPopup(StringGrid* grid, QMenu* popup, QAction* copy, QAction* save);
     void GrowWithTheWindow(QWidget* client);
     void BindEvents();
     void SetTabOrder();

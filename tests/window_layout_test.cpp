@@ -215,10 +215,11 @@ TEST_F(WindowLayout, MenusAndPopups)
     EXPECT_EQ(Names(form.PopupMenu4->actions()), QStringList({"N34", "N35", "N36"}));
     EXPECT_EQ(Captions(form.PopupMenu4->actions()), QStringList({"Добавить", "Удалить", "Заменить"}));
 
-    // Only "Отменить", "Вернуть" and "Обновить", which the written menus do not have, carry
-    // shortcuts.
+    // Only "Отменить", "Вернуть", "Обновить" and the grids' "Копировать", which the written
+    // menus do not have, carry shortcuts.
     for (const QAction* action : form.findChildren<QAction*>()) {
-        if (action != form.N37 && action != form.N38 && action != form.N40) {
+        if (action != form.N37 && action != form.N38 && action != form.N40 && action != form.N44 &&
+            action != form.N46) {
             EXPECT_TRUE(action->shortcut().isEmpty()) << action->objectName().toStdString();
         }
     }
