@@ -1,5 +1,7 @@
 #include "app/form1.h"
 
+#include "app/chosen_file.h"
+
 #include "store/chain.h"
 #include "store/database_lock.h"
 #include "store/level.h"
@@ -20,20 +22,6 @@ bool PathExists(FileSystem& system, const std::string& path)
     } catch (const std::system_error&) {
         return false;
     }
-}
-
-// A chosen file whose sibling name is the file itself would hold two levels in one file.
-FileNames NamesForChosenFile(const std::string& chosen)
-{
-    const FileNames names = DeriveFileNames(chosen);
-    for (const std::string* sibling : {&names.office, &names.street, &names.house}) {
-        if (*sibling == chosen) {
-            throw PlatformError("Файл \"" + chosen +
-                                "\" нельзя выбрать файлом базы: его имя совпадает с именем файла другого уровня "
-                                "той же базы. Выберите файл с другим расширением.");
-        }
-    }
-    return names;
 }
 
 } // namespace

@@ -453,6 +453,7 @@ void TForm1::BindEvents()
     bind(Button5, &QPushButton::clicked, &TForm1::Button5Click, R);
     bind(N39, &QAction::triggered, &TForm1::N39Click, R);
     bind(N40, &QAction::triggered, &TForm1::N40Click, R);
+    bind(N41, &QAction::triggered, &TForm1::N41Click, R);
 }
 
 void TForm1::RunCommand(void (TForm1::*handler)(), Reach reach)

@@ -226,6 +226,9 @@ public:
     // Shows the open database as it is now: the lists refilled along the selection, the grid
     // with them.
     void N40Click();
+    // Writes a copy of the open database under a name chosen in a save dialog; the window
+    // goes on with the open database.
+    void N41Click();
 
     // The open database's stamp when the window last showed it or changed it itself; a
     // different one means another program has changed it since.
