@@ -104,6 +104,46 @@ Side Window(const BenchTown& town, long numberRows)
     return side;
 }
 
+// The street a search by part of a word looks for: the whole name in other letters for the
+// exact search's peer, and a part that SQLite's LIKE (case-blind for Latin letters only) finds
+// on the same streets.
+const std::string kStreet = "улица Ленина";
+const std::string kStreetOtherCase = "УЛИЦА ЛЕНИНА";
+const std::string kStreetPart = "ленина";
+const std::string kStreetPartForLike = "Ленина";
+constexpr int kPartRounds = 7;
+
+struct PartOfWord {
+    Samples exact;
+    Samples otherCase;
+    Samples part;
+    Samples like;
+    long sameStreetRows = 0;
+    long partRows = 0;
+};
+
+// The window's exact search, its search by part of a word for the same street in other
+// letters, the part of the word, and SQLite's LIKE for that part, round by round.
+PartOfWord PartOfWordSearches(const BenchTown& town)
+{
+    PartOfWord side;
+    WindowSession window;
+    window.Open(town.database);
+    for (int round = 0; round < kPartRounds; ++round) {
+        side.exact.Time([&] { window.SearchStreet(kStreet, false); });
+        side.sameStreetRows = window.SearchRows();
+        side.otherCase.Time([&] { window.SearchStreet(kStreetOtherCase, true); });
+        ExpectRows("the search by part of a word in other letters", window.SearchRows(), side.sameStreetRows);
+        side.part.Time([&] { window.SearchStreet(kStreetPart, true); });
+        side.partRows = window.SearchRows();
+        std::vector<std::string> cells;
+        long likeRows = 0;
+        side.like.Time([&] { likeRows = town.sqlite.SearchStreetsLike(kStreetPartForLike, cells); });
+        ExpectRows("SQLite LIKE", likeRows, side.partRows);
+    }
+    return side;
+}
+
 } // namespace
 
 void RunSearches(const BenchTown& town, Report& report)
@@ -125,4 +165,11 @@ void RunSearches(const BenchTown& town, Report& report)
     report.Ratio(number + ", shuffled town", window.shuffled, "SQLite indexed", sqlite.number, 8.0);
     report.Ratio(number + ", shuffled town, map walk", map.shuffled, "SQLite indexed", sqlite.number, 0);
     report.Memory("private memory of the full search", window.memoryMiB, "SQLite join", sqlite.memoryMiB, 110);
+
+    const PartOfWord part = PartOfWordSearches(town);
+    report.Ratio("street \"" + kStreetOtherCase + "\" by part of a word (" + std::to_string(part.sameStreetRows) +
+                     " rows)",
+                 part.otherCase, "exact \"" + kStreet + "\"", part.exact, 1.5);
+    report.Ratio("street part \"" + kStreetPart + "\" (" + std::to_string(part.partRows) + " rows)", part.part,
+                 "SQLite LIKE '%" + kStreetPartForLike + "%'", part.like, 0.5);
 }

@@ -114,6 +114,18 @@ long SqliteTown::Search(const std::string& number, std::vector<std::string>& cel
     if (!number.empty()) {
         Bind(select, 1, number);
     }
+    return Rows(select, cells);
+}
+
+long SqliteTown::SearchStreetsLike(const std::string& part, std::vector<std::string>& cells)
+{
+    sqlite3_stmt* select = Prepared(std::string(kJoin) + " WHERE s.name LIKE ?1" + kJoinOrder);
+    Bind(select, 1, "%" + part + "%");
+    return Rows(select, cells);
+}
+
+long SqliteTown::Rows(sqlite3_stmt* select, std::vector<std::string>& cells)
+{
     long rows = 0;
     const int columns = sqlite3_column_count(select);
     while (sqlite3_step(select) == SQLITE_ROW) {

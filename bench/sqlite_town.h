@@ -26,6 +26,8 @@ public:
     // The ordered join of the four levels, every house whose number is `number` (all when it
     // is empty); appends the eleven texts of each row to `cells` and returns the row count.
     long Search(const std::string& number, std::vector<std::string>& cells);
+    // The same join for the houses of every street whose name holds `part`: LIKE '%part%'.
+    long SearchStreetsLike(const std::string& part, std::vector<std::string>& cells);
 
     struct Entry {
         std::int64_t id;
@@ -55,6 +57,8 @@ private:
     sqlite3_stmt* Prepared(const std::string& sql);
     void Bind(sqlite3_stmt* statement, int index, const std::string& text);
     void Bind(sqlite3_stmt* statement, int index, std::int64_t value);
+    // Steps a select of the join, appending its texts to `cells`; returns the row count.
+    static long Rows(sqlite3_stmt* select, std::vector<std::string>& cells);
     // Steps a statement that returns no rows.
     void Run(sqlite3_stmt* statement);
 

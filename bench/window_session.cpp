@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -68,7 +69,19 @@ void WindowSession::Click(Level level, int index)
 void WindowSession::Search(const std::string& number)
 {
     form_.RadioGroup1->SetItemIndex(0);
+    form_.CheckBox1->setChecked(false);
+    form_.Edit10->clear();
     form_.Edit11->setText(QString::fromStdString(number));
+    form_.Button5->click();
+    Settle();
+}
+
+void WindowSession::SearchStreet(const std::string& street, bool partOfWord)
+{
+    form_.RadioGroup1->SetItemIndex(0);
+    form_.CheckBox1->setChecked(partOfWord);
+    form_.Edit10->setText(QString::fromStdString(street));
+    form_.Edit11->clear();
     form_.Button5->click();
     Settle();
 }

@@ -24,6 +24,8 @@ public:
     void Click(Level level, int index);
     // "Начать поиск" with only the house number given, the full layout.
     void Search(const std::string& number);
+    // "Начать поиск" with only the street given, exact or by part of a word.
+    void SearchStreet(const std::string& street, bool partOfWord);
     long SearchRows() const;
 
     // The group's controls take `fields`; then its add button, the replace item of the edit

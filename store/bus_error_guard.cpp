@@ -17,7 +17,7 @@ thread_local Guard guard;
 
 struct sigaction previousAction {};
 
-void OnBusError(int signal, siginfo_t* info, void*)
+void OnBusError(int signal, siginfo_t* info, void* context)
 {
     const auto* address = static_cast<const std::uint8_t*>(info->si_addr);
     if (guard.jump != nullptr && info->si_code > 0 && address >= guard.begin && address < guard.end) {
@@ -25,8 +25,18 @@ void OnBusError(int signal, siginfo_t* info, void*)
         guard.jump = nullptr;
         siglongjmp(*jump, 1);
     }
-    // Not ours. A fault happens again when the handler returns, now under the old disposition;
-    // a signal sent by a program is sent again.
+    // Not ours: the handler that was there before has it, and this one stays for the next
+    // guarded work.
+    if ((previousAction.sa_flags & SA_SIGINFO) != 0 && previousAction.sa_sigaction != nullptr) {
+        previousAction.sa_sigaction(signal, info, context);
+        return;
+    }
+    if (previousAction.sa_handler != SIG_DFL && previousAction.sa_handler != SIG_IGN) {
+        previousAction.sa_handler(signal);
+        return;
+    }
+    // The default ends the process: a fault happens again when the handler returns, now under
+    // the default; a signal sent by a program is sent again.
     ::sigaction(SIGBUS, &previousAction, nullptr);
     if (info->si_code <= 0) {
         std::raise(signal);

@@ -8,6 +8,12 @@
 #include <system_error>
 #include <unistd.h>
 
+// timer_create(2) names the thread a SIGEV_THREAD_ID timer signals by this field; the C
+// library may declare the field without giving it that name (Debian 12's does).
+#ifndef sigev_notify_thread_id
+#define sigev_notify_thread_id _sigev_un._tid
+#endif
+
 namespace {
 
 [[noreturn]] void ThrowSystem(int error, const char* call)
@@ -47,7 +53,7 @@ public:
         sigevent event {};
         event.sigev_notify = SIGEV_THREAD_ID;
         event.sigev_signo = WakeSignal();
-        event._sigev_un._tid = ::gettid();
+        event.sigev_notify_thread_id = ::gettid();
         if (::timer_create(CLOCK_MONOTONIC, &event, &timer_) != 0) {
             ThrowSystem(errno, "timer_create");
         }

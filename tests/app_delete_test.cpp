@@ -237,7 +237,7 @@ TEST_P(StaleListsTest, ListsOfAnotherDatabaseStopWithAMessageBeforeAnyWrite)
 
     EXPECT_NE(LastMessage().find("\"Б\""), std::string::npos) << LastMessage();
     EXPECT_EQ(AllBytes(), before);
-    EXPECT_EQ(Items(ListOf(*form, level)), std::vector<std::string>{"Б"});
+    EXPECT_EQ(Items(ListOf(*form, level)), std::vector<std::string>{"В"}) << "the lists show the open database now";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, StaleListsTest, ::testing::ValuesIn(kLevels));

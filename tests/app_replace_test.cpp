@@ -372,7 +372,7 @@ TEST_F(ReplaceTest, ListsOfAnotherDatabaseStopTheLoadAndTheCommitWithAMessage)
     EXPECT_NE(LastMessage().find("\"Юг\""), std::string::npos) << LastMessage();
     EXPECT_EQ(AllBytes(), before);
     EXPECT_FALSE(form->BitBtn2->isHidden());
-    EXPECT_EQ(Items(form->ListBox2), (std::vector<std::string>{"Север", "Юг"}));
+    EXPECT_EQ(Items(form->ListBox2), (std::vector<std::string>{"Юг"})) << "the lists show the open database now";
 }
 
 TEST_F(ReplaceTest, OfTwoEqualNamesTheSelectedOneIsLoadedAndReplaced)

@@ -66,8 +66,8 @@ TEST_F(UndoTest, TheEditMenuStartsWithUndoAndRedoDisabledUntilThereIsAChange)
     EXPECT_EQ(items[0], form->N37);
     EXPECT_EQ(items[1], form->N38);
     EXPECT_TRUE(items[2]->isSeparator());
-    EXPECT_EQ(form->N37->text(), QString::fromUtf8("Отменить"));
-    EXPECT_EQ(form->N38->text(), QString::fromUtf8("Вернуть"));
+    EXPECT_EQ(form->N37->text(), QString::fromUtf8("&Отменить"));
+    EXPECT_EQ(form->N38->text(), QString::fromUtf8("&Вернуть"));
     EXPECT_EQ(form->N37->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
     EXPECT_TRUE(form->N38->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)));
     EXPECT_FALSE(form->N37->isEnabled());

@@ -208,4 +208,37 @@ TEST(MappedReadsDeathTest, ABusErrorOutsideAMappedReadStillEndsTheProcess)
         "the mapped read is done");
 }
 
+// A program's own SIGBUS handler, there before the mapped reads' one, gets the signals that are
+// not theirs; and a mapped read that faults afterwards is still ended as a short read.
+int foreignSignals = 0;
+
+TEST(MappedReadsDeathTest, AForeignBusErrorGoesToTheHandlerBeforeAndLeavesMappedReadsGuarded)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const TempDir dir;
+    const std::string path = dir.File("houses");
+    WriteBytes(path, HouseFile());
+    EXPECT_EXIT(
+        {
+            struct sigaction own {};
+            own.sa_handler = [](int) { ++foreignSignals; };
+            sigemptyset(&own.sa_mask);
+            ::sigaction(SIGBUS, &own, nullptr);
+            const Cut& cut = kCuts[0];
+            const WalkOutcome outcome = WalkHouses(
+                path, kMapAtOnce,
+                [&](Slot slot) {
+                    if (slot == cut.at) {
+                        std::raise(SIGBUS);
+                        static_cast<void>(::truncate(path.c_str(), static_cast<off_t>(cut.size)));
+                    }
+                },
+                WalkReads::Whole);
+            std::fprintf(stderr, "foreign %d, short read %d\n", foreignSignals,
+                         outcome.mapped && outcome.error == IoError::ReadBeyondEnd ? 1 : 0);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "foreign 1, short read 1");
+}
+
 } // namespace

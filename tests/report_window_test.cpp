@@ -77,8 +77,8 @@ using Lines = std::vector<std::string>;
 
 TEST_F(ReportWindowTest, MenuOpensAWindowBesideTheMainOneWithTableAndChart)
 {
-    ASSERT_EQ(form->N42->text(), QStringLiteral("Отчёт"));
-    ASSERT_EQ(form->N39->text(), QStringLiteral("Жилой фонд…"));
+    ASSERT_EQ(form->N42->text(), QStringLiteral("О&тчёт"));
+    ASSERT_EQ(form->N39->text(), QStringLiteral("&Жилой фонд…"));
     const QList<QAction*> bar = form->MainMenu1->actions();
     ASSERT_EQ(bar.indexOf(form->N42), bar.indexOf(form->N7) + 1);
     form->show();

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <stdexcept>
 #include <unordered_set>
+#include <utility>
 
 namespace town_names {
 namespace {
@@ -92,8 +93,12 @@ std::vector<std::string> DistrictNames(int count, TownRandom& random)
     std::vector<std::string> names;
     for (int i = 0; i < count; ++i) {
         const auto round = static_cast<size_t>(i) / bases.size();
-        names.push_back(bases[static_cast<size_t>(i) % bases.size()] +
-                        (round == 0 ? std::string() : "-" + std::to_string(round + 1)));
+        std::string name = bases[static_cast<size_t>(i) % bases.size()];
+        if (round > 0) {
+            name += '-';
+            name += std::to_string(round + 1);
+        }
+        names.push_back(std::move(name));
     }
     return names;
 }
