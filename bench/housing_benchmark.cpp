@@ -13,30 +13,48 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
 constexpr long kDefaultHouses = 1000000;
 constexpr unsigned kSeed = 7;
 
-constexpr const char* kUsage = "usage: housing_benchmark [--houses=N]   (N houses, 1000000 when not given)\n";
+constexpr const char* kUsage =
+    "usage: housing_benchmark [--houses=N] [--only=searches|commands|reports]\n"
+    "  N houses, 1000000 when not given; all three groups of cases when --only is not given\n";
 
-// "--houses=N" from the command line, the default without it; 0 for anything else.
-long HousesOf(int argc, char** argv)
-{
+struct Options {
     long houses = kDefaultHouses;
+    // The one group of cases to run; empty for all.
+    std::string only;
+};
+
+// The options of the command line; nullopt for anything else.
+std::optional<Options> OptionsOf(int argc, char** argv)
+{
+    Options options;
     for (int i = 1; i < argc; ++i) {
-        char* end = nullptr;
-        if (std::strncmp(argv[i], "--houses=", 9) != 0) {
-            return 0;
+        const std::string_view argument = argv[i];
+        if (argument.starts_with("--only=")) {
+            options.only = argument.substr(7);
+            if (options.only != "searches" && options.only != "commands" && options.only != "reports") {
+                return std::nullopt;
+            }
+            continue;
         }
-        houses = std::strtol(argv[i] + 9, &end, 10);
-        if (end == argv[i] + 9 || *end != '\0' || houses <= 0) {
-            return 0;
+        char* end = nullptr;
+        if (!argument.starts_with("--houses=")) {
+            return std::nullopt;
+        }
+        options.houses = std::strtol(argv[i] + 9, &end, 10);
+        if (end == argv[i] + 9 || *end != '\0' || options.houses <= 0) {
+            return std::nullopt;
         }
     }
-    return houses;
+    return options;
 }
 
 std::string Load()
@@ -93,11 +111,13 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);
-    const long requested = HousesOf(argc, argv);
-    if (requested == 0) {
+    const std::optional<Options> options = OptionsOf(argc, argv);
+    if (!options) {
         std::fputs(kUsage, stderr);
         return 2;
     }
+    const long requested = options->houses;
+    const auto runs = [&options](const char* group) { return options->only.empty() || options->only == group; };
     try {
         const std::string loadBefore = Load();
         const std::string database = CachedTown(HR_BENCH_DATA, requested, kSeed);
@@ -111,9 +131,15 @@ int main(int argc, char** argv)
         BenchTown town{database, shuffled, names, houses, sqlite, path, IdsOf(sqlite, path), FanoutOf(sqlite)};
 
         Report report;
-        RunSearches(town, report);
-        RunCommands(town, report);
-        RunReports(town, report);
+        if (runs("searches")) {
+            RunSearches(town, report);
+        }
+        if (runs("commands")) {
+            RunCommands(town, report);
+        }
+        if (runs("reports")) {
+            RunReports(town, report);
+        }
         std::cout << "Town of " << houses << " houses; load average before " << loadBefore << ", after " << Load()
                   << "\n\n";
         report.Print(std::cout);
