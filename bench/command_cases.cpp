@@ -163,7 +163,6 @@ void OpenAndClicks(BenchTown& town, Report& report)
     }
     std::array<Samples, kLevelCount> storeClick;
     std::array<Samples, kLevelCount> sqliteClick;
-    std::array<Samples, kLevelCount> windowClick;
     for (const Level level : kLevels) {
         const std::span<const Selected> path = std::span<const Selected>(town.path).first(IndexOf(level) + 1);
         const std::int64_t parent = level == Level::District ? 0 : town.ids[IndexOf(level) - 1];
@@ -182,18 +181,12 @@ void OpenAndClicks(BenchTown& town, Report& report)
     for (int run = 0; run < kOpenRuns; ++run) {
         windowOpen.Time([&] { window.Open(town.database); });
     }
-    for (int run = 0; run < kClickRuns; ++run) {
-        for (const Level level : kLevels) {
-            windowClick[IndexOf(level)].Time([&] { window.Click(level, town.path[IndexOf(level)].index); });
-        }
-    }
     report.Ratio("open, store part", storeOpen, "SQLite select", sqliteOpen, 0);
     report.EndToEnd("open, window", windowOpen, 1.0, 2.0);
     for (const Level level : kLevels) {
         const std::string name = std::string("click ") + kNames[IndexOf(level)];
         report.Ratio(name + ", store part", storeClick[IndexOf(level)], "SQLite selects", sqliteClick[IndexOf(level)],
                      2.0);
-        report.EndToEnd(name + ", window", windowClick[IndexOf(level)], 1.0, 2.0);
     }
 }
 

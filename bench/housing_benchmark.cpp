@@ -7,6 +7,7 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -20,7 +21,14 @@ namespace {
 constexpr long kDefaultHouses = 1000000;
 constexpr unsigned kSeed = 7;
 
-constexpr const char* kUsage = "usage: housing_benchmark [--houses=N]   (N houses, 1000000 when not given)\n";
+constexpr const char* kUsage = "usage: housing_benchmark [--houses=N] [--clicks]   (N houses, 1000000 when not given;\n"
+                               "       --clicks: only the window's clicks beside the bare Qt window, e.g. for profiling)\n";
+constexpr const char* kClicksOnly = "--clicks";
+
+bool ClicksOnly(int argc, char** argv)
+{
+    return std::any_of(argv + 1, argv + argc, [](const char* argument) { return std::strcmp(argument, kClicksOnly) == 0; });
+}
 
 // "--houses=N" from the command line, the default without it; 0 for anything else.
 long HousesOf(int argc, char** argv)
@@ -28,6 +36,9 @@ long HousesOf(int argc, char** argv)
     long houses = kDefaultHouses;
     for (int i = 1; i < argc; ++i) {
         char* end = nullptr;
+        if (std::strcmp(argv[i], kClicksOnly) == 0) {
+            continue;
+        }
         if (std::strncmp(argv[i], "--houses=", 9) != 0) {
             return 0;
         }
@@ -94,6 +105,7 @@ int main(int argc, char** argv)
     }
     QApplication application(argc, argv);
     const long requested = HousesOf(argc, argv);
+    const bool clicksOnly = ClicksOnly(argc, argv);
     if (requested == 0) {
         std::fputs(kUsage, stderr);
         return 2;
@@ -111,9 +123,12 @@ int main(int argc, char** argv)
         BenchTown town{database, shuffled, names, houses, sqlite, path, IdsOf(sqlite, path), FanoutOf(sqlite)};
 
         Report report;
-        RunSearches(town, report);
-        RunCommands(town, report);
-        RunReports(town, report);
+        RunWindowClicks(town, report);
+        if (!clicksOnly) {
+            RunSearches(town, report);
+            RunCommands(town, report);
+            RunReports(town, report);
+        }
         std::cout << "Town of " << houses << " houses; load average before " << loadBefore << ", after " << Load()
                   << "\n\n";
         report.Print(std::cout);
