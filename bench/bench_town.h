@@ -6,9 +6,13 @@
 #include "store/file_set.h"
 #include "store/selection.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// "a district", "an office", ...: a level's entry in the names of the cases.
+inline constexpr std::array<const char*, kLevelCount> kEntryNames{"a district", "an office", "a street", "a house"};
 
 // What every case of the benchmark works on.
 struct BenchTown {

@@ -15,8 +15,6 @@ namespace {
 
 constexpr int kClickRounds = 60;
 
-const std::array<const char*, kLevelCount> kNames{"a district", "an office", "a street", "a house"};
-
 // A copy of the sample town in a folder of its own, removed at the end: opening a database
 // may write its journal beside it, and the checkout stays clean.
 class SampleTownCopy {
@@ -71,7 +69,7 @@ void ClicksBesidePeer(const std::string& townName, const std::string& database, 
         }
     }
     for (const Level level : kLevels) {
-        report.Ratio(std::string("click ") + kNames[IndexOf(level)] + ", window until drawn, " + townName,
+        report.Ratio(std::string("click ") + kEntryNames[IndexOf(level)] + ", window until drawn, " + townName,
                      ours[IndexOf(level)], "bare Qt window", bare[IndexOf(level)], 1.2);
     }
 }

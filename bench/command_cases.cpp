@@ -17,8 +17,6 @@ constexpr int kClickRuns = 20;
 // Deleting a district takes thousands of adds to rebuild: fewer runs up the hierarchy.
 constexpr std::array<int, kLevelCount> kCommandRuns{9, 15, 31, 41};
 
-const std::array<const char*, kLevelCount> kNames{"a district", "an office", "a street", "a house"};
-
 // The times of one side for each command at one level.
 struct CommandTimes {
     Samples add;
@@ -184,7 +182,7 @@ void OpenAndClicks(BenchTown& town, Report& report)
     report.Ratio("open, store part", storeOpen, "SQLite select", sqliteOpen, 0);
     report.EndToEnd("open, window", windowOpen, 1.0, 2.0);
     for (const Level level : kLevels) {
-        const std::string name = std::string("click ") + kNames[IndexOf(level)];
+        const std::string name = std::string("click ") + kEntryNames[IndexOf(level)];
         report.Ratio(name + ", store part", storeClick[IndexOf(level)], "SQLite selects", sqliteClick[IndexOf(level)],
                      2.0);
     }
@@ -192,7 +190,7 @@ void OpenAndClicks(BenchTown& town, Report& report)
 
 void ReportCommands(Report& report, Level level, const CommandPair& pair, const CommandTimes& window)
 {
-    const std::string what = std::string(" ") + kNames[IndexOf(level)];
+    const std::string what = std::string(" ") + kEntryNames[IndexOf(level)];
     const CommandTimes& store = pair.store;
     const CommandTimes& sqlite = pair.sqlite;
     report.Ratio("add" + what + ", one journal flush, store part", store.add, "SQLite insert, synchronous FULL",
