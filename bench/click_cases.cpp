@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kClickRounds = 60;
+constexpr int kClickRounds = 100;
 
 // A copy of the sample town in a folder of its own, removed at the end: opening a database
 // may write its journal beside it, and the checkout stays clean.
@@ -56,15 +56,19 @@ void ClicksBesidePeer(const std::string& townName, const std::string& database, 
         shown[IndexOf(level)] = SnapshotOf(window.Form());
     }
     PeerPage peer(window.Form());
-    peer.Expect(shown.back(), 0);
-    peer.Refill();
+    peer.ShowLists(shown.back(), 0, kLevelCount);
+    peer.ShowTable(shown.back());
     std::array<Samples, kLevelCount> ours;
     std::array<Samples, kLevelCount> bare;
     for (int round = 0; round < kClickRounds; ++round) {
         for (const Level level : kLevels) {
             const int row = path[IndexOf(level)].index;
             ours[IndexOf(level)].Time([&] { window.Click(level, row); });
-            peer.Expect(shown[IndexOf(level)], IndexOf(level) + 1);
+            const PageSnapshot& after = shown[IndexOf(level)];
+            peer.OnClick([&] {
+                peer.ShowLists(after, IndexOf(level) + 1, kLevelCount);
+                peer.ShowTable(after);
+            });
             bare[IndexOf(level)].Time([&] { peer.Click(level, row); });
         }
     }

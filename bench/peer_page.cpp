@@ -5,9 +5,13 @@
 #include "bench/until_drawn.h"
 #include "platform/list_box.h"
 #include "platform/string_grid.h"
+#include "platform/text_boundary.h"
+#include "store/records.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
@@ -20,6 +24,14 @@ QRect PlaceIn(const QWidget& window, const QWidget& widget)
 {
     return QRect(widget.mapTo(&window, QPoint(0, 0)), widget.size());
 }
+
+// The groups' edits: a column in the group's box, each of the window's edit size.
+constexpr int kEditLeft = 16;
+constexpr int kEditTop = 16;
+constexpr int kEditStep = 40;
+constexpr QSize kEditSize{137, 21};
+
+int FieldCount(Level level) { return level == Level::House ? THouseRecord::kFieldCount : 2; }
 
 } // namespace
 
@@ -34,8 +46,21 @@ PeerPage::PeerPage(TForm1& form)
         list->setGeometry(PlaceIn(form, *ours));
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setUniformItemSizes(true);
-        connect(list, &QListWidget::itemClicked, this, [this] { Show(); });
+        connect(list, &QListWidget::itemClicked, this, [this] { onClick_(); });
         lists_[IndexOf(level)] = list;
+
+        const QPushButton* add = AddButtonOf(form, level);
+        const QRect group = PlaceIn(form, *add->parentWidget());
+        for (int i = 0; i < FieldCount(level); ++i) {
+            auto* edit = new QLineEdit(this);
+            edit->setGeometry(QRect(group.topLeft() + QPoint(kEditLeft, kEditTop + i * kEditStep), kEditSize));
+            fields_[IndexOf(level)].push_back(edit);
+        }
+        addButtons_[IndexOf(level)] = new QPushButton(add->text(), this);
+        addButtons_[IndexOf(level)]->setGeometry(PlaceIn(form, *add));
+        replaceButtons_[IndexOf(level)] = new QPushButton(ReplaceButtonOf(form, level)->text(), this);
+        replaceButtons_[IndexOf(level)]->setGeometry(PlaceIn(form, *ReplaceButtonOf(form, level)));
+        replaceButtons_[IndexOf(level)]->hide();
     }
     const StringGrid* grid = form.StringGrid1;
     table_->setGeometry(PlaceIn(form, *grid));
@@ -47,11 +72,7 @@ PeerPage::PeerPage(TForm1& form)
     ProcessUntilDrawn();
 }
 
-void PeerPage::Expect(const PageSnapshot& shown, std::size_t firstRefilled)
-{
-    expected_ = shown;
-    firstRefilled_ = firstRefilled;
-}
+void PeerPage::OnClick(std::function<void()> handler) { onClick_ = std::move(handler); }
 
 void PeerPage::Click(Level level, int index)
 {
@@ -65,36 +86,48 @@ void PeerPage::Click(Level level, int index)
     ProcessUntilDrawn();
 }
 
-void PeerPage::Refill()
+void PeerPage::ShowLists(const PageSnapshot& shown, std::size_t first, std::size_t end)
 {
-    Show();
-    ProcessUntilDrawn();
-}
-
-void PeerPage::Show()
-{
-    for (std::size_t i = firstRefilled_; i < kLevelCount; ++i) {
+    for (std::size_t i = first; i < end; ++i) {
         QListWidget* list = lists_[i];
         list->clear();
-        list->addItems(expected_.lists[i]);
-        if (expected_.selected[i] >= 0) {
-            list->setCurrentRow(expected_.selected[i], QItemSelectionModel::ClearAndSelect);
-            list->scrollToItem(list->item(expected_.selected[i]));
+        list->addItems(shown.lists[i]);
+        if (shown.selected[i] >= 0) {
+            list->setCurrentRow(shown.selected[i], QItemSelectionModel::ClearAndSelect);
+            list->scrollToItem(list->item(shown.selected[i]));
         }
     }
+}
+
+void PeerPage::ShowTable(const PageSnapshot& shown)
+{
     table_->setRowCount(0);
-    table_->setColumnCount(static_cast<int>(expected_.headings.size()));
-    table_->setHorizontalHeaderLabels(expected_.headings);
-    table_->horizontalHeader()->setDefaultSectionSize(expected_.columnWidth);
-    table_->setRowCount(static_cast<int>(expected_.rows.size()));
+    table_->setColumnCount(static_cast<int>(shown.headings.size()));
+    table_->setHorizontalHeaderLabels(shown.headings);
+    table_->horizontalHeader()->setDefaultSectionSize(shown.columnWidth);
+    table_->setRowCount(static_cast<int>(shown.rows.size()));
     for (int row = 0; row < table_->rowCount(); ++row) {
-        const QStringList& cells = expected_.rows[static_cast<std::size_t>(row)];
+        const QStringList& cells = shown.rows[static_cast<std::size_t>(row)];
         for (int column = 0; column < cells.size(); ++column) {
             table_->setItem(row, column, new QTableWidgetItem(cells[column]));
         }
     }
-    if (expected_.currentRow >= 0) {
-        table_->setCurrentCell(expected_.currentRow, expected_.currentColumn);
+    if (shown.currentRow >= 0) {
+        table_->setCurrentCell(shown.currentRow, shown.currentColumn);
         table_->scrollTo(table_->currentIndex());
     }
+}
+
+void PeerPage::ShowFields(Level level, const std::vector<std::string>& cp1251)
+{
+    const std::vector<QLineEdit*>& edits = fields_[IndexOf(level)];
+    for (std::size_t i = 0; i < edits.size() && i < cp1251.size(); ++i) {
+        edits[i]->setText(FromRecordText(cp1251[i]));
+    }
+}
+
+void PeerPage::ShowReplaceButton(Level level, bool shown)
+{
+    replaceButtons_[IndexOf(level)]->setVisible(shown);
+    addButtons_[IndexOf(level)]->setVisible(!shown);
 }
