@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QApplication>
 #include <QPainter>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyleOptionComplex>
@@ -20,6 +21,11 @@ constexpr int kBandLines = 32;
 // so that no fill can reach past it, and the bands put together on the widget.
 class BandedScrollBarStyle : public QProxyStyle {
 public:
+    BandedScrollBarStyle()
+        : QProxyStyle(QApplication::style()->name())
+    {
+    }
+
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget) const override
     {
@@ -50,12 +56,13 @@ public:
 
 QStyle* SharedStyle()
 {
-    // Owned by the application, so that it goes before the windowing does.
-    static QStyle* style = [] {
-        auto* banded = new BandedScrollBarStyle;
-        banded->setParent(QCoreApplication::instance());
-        return banded;
-    }();
+    // Owned by the application, so that it goes before the windowing does; made anew for an
+    // application made after it.
+    static QPointer<QStyle> style;
+    if (style.isNull()) {
+        style = new BandedScrollBarStyle;
+        style->setParent(QCoreApplication::instance());
+    }
     return style;
 }
 
