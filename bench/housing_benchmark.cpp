@@ -30,7 +30,7 @@ bool ClicksOnly(int argc, char** argv)
     return std::any_of(argv + 1, argv + argc, [](const char* argument) { return std::strcmp(argument, kClicksOnly) == 0; });
 }
 
-// "--houses=N" from the command line, the default without it; 0 for anything else.
+// "--houses=N" from the command line ("--clicks" aside), the default without it; 0 for anything else.
 long HousesOf(int argc, char** argv)
 {
     long houses = kDefaultHouses;
