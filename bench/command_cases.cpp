@@ -1,4 +1,7 @@
 #include "bench/bench_town.h"
+#include "bench/page_snapshot.h"
+#include "bench/peer_page.h"
+#include "bench/until_drawn.h"
 #include "bench/window_session.h"
 #include "store/chain.h"
 #include "store/database_change.h"
@@ -17,7 +20,7 @@ constexpr int kClickRuns = 20;
 // Deleting a district takes thousands of adds to rebuild: fewer runs up the hierarchy.
 constexpr std::array<int, kLevelCount> kCommandRuns{9, 15, 31, 41};
 
-const std::array<const char*, kLevelCount> kNames{"a district", "an office", "a street", "a house"};
+constexpr const char* kPeerName = "store part and bare Qt window";
 
 // The times of one side for each command at one level.
 struct CommandTimes {
@@ -117,35 +120,83 @@ CommandPair StoreAndSqliteCommands(BenchTown& town, Level level)
     return times;
 }
 
+// The window and the bare Qt window doing the same commands by turns: a run of ours, then a
+// run of the peer's. The peer runs the store routines the window's handlers call and then
+// shows, in its widgets, what the window showed after each command.
+struct WindowAndPeer {
+    CommandTimes window;
+    CommandTimes peer;
+};
+
 // The window clicked down to the parents of `level`.
-CommandTimes WindowCommands(BenchTown& town, Level level)
+WindowAndPeer WindowCommands(BenchTown& town, Level level)
 {
-    CommandTimes times;
+    WindowAndPeer times;
     WindowSession window;
     window.Open(town.database);
     for (std::size_t depth = 0; depth < IndexOf(level); ++depth) {
         window.Click(LevelAt(depth), town.path[depth].index);
     }
+    PeerPage peer(window.Form());
+    const PageSnapshot start = SnapshotOf(window.Form());
+    peer.ShowLists(start, 0, kLevelCount);
+    peer.ShowTable(start);
+    FileSet files;
+    files.AssignNames(town.names);
     FileSet builder;
     builder.AssignNames(town.names);
+    const std::size_t at = IndexOf(level);
     const std::span<const Selected> parents = ParentsOf(town, level);
     const std::vector<std::string> fields = NewFields(town, level, "1");
     const std::vector<std::string> changed = NewFields(town, level, "2");
-    for (int run = 0; run < kCommandRuns[IndexOf(level)]; ++run) {
+    for (int run = 0; run < kCommandRuns[at]; ++run) {
         window.SetFields(level, fields);
-        times.add.Time([&] { window.Add(level); });
-        times.load.Time([&] { window.LoadForReplace(level); });
+        times.window.add.Time([&] { window.Add(level); });
+        const PageSnapshot added = SnapshotOf(window.Form());
+        times.window.load.Time([&] { window.LoadForReplace(level); });
         window.SetFields(level, changed);
-        times.replace.Time([&] { window.Replace(level); });
+        times.window.replace.Time([&] { window.Replace(level); });
+        const PageSnapshot replaced = SnapshotOf(window.Form());
         const int row = window.RowOf(level, fields[0]);
         window.Click(level, row);
+        std::vector<Selected> path(parents.begin(), parents.end());
+        path.push_back({fields[0], row});
         if (HasChildren(level)) {
-            std::vector<Selected> path(parents.begin(), parents.end());
-            path.push_back({fields[0], row});
             BuildSubtree(builder, level, SlotOfSelected(builder, level, path), town.fanout);
             SyncFiles(builder);
         }
-        times.remove.Time([&] { window.Delete(level); });
+        times.window.remove.Time([&] { window.Delete(level); });
+        const PageSnapshot deleted = SnapshotOf(window.Form());
+
+        times.peer.add.Time([&] {
+            AddEntry(files, level, parents, fields);
+            peer.ShowLists(added, at, at + 1);
+            peer.ShowTable(added);
+            ProcessUntilDrawn();
+        });
+        path.back() = SelectionOfKey(builder, level, parents, fields[0]);
+        times.peer.load.Time([&] {
+            peer.ShowFields(level, SelectedEntryFields(files, level, path));
+            peer.ShowReplaceButton(level, true);
+            ProcessUntilDrawn();
+        });
+        times.peer.replace.Time([&] {
+            ReplaceEntry(files, level, path, changed);
+            peer.ShowLists(replaced, at, at + 1);
+            peer.ShowReplaceButton(level, false);
+            ProcessUntilDrawn();
+        });
+        CloseOpenFiles(files);
+        path.back() = SelectionOfKey(builder, level, parents, fields[0]);
+        if (HasChildren(level)) {
+            BuildSubtree(builder, level, SlotOfSelected(builder, level, path), town.fanout);
+            SyncFiles(builder);
+        }
+        times.peer.remove.Time([&] {
+            DeleteEntry(files, level, path);
+            peer.ShowLists(deleted, at, at + 1);
+            ProcessUntilDrawn();
+        });
     }
     return times;
 }
@@ -163,7 +214,6 @@ void OpenAndClicks(BenchTown& town, Report& report)
     }
     std::array<Samples, kLevelCount> storeClick;
     std::array<Samples, kLevelCount> sqliteClick;
-    std::array<Samples, kLevelCount> windowClick;
     for (const Level level : kLevels) {
         const std::span<const Selected> path = std::span<const Selected>(town.path).first(IndexOf(level) + 1);
         const std::int64_t parent = level == Level::District ? 0 : town.ids[IndexOf(level) - 1];
@@ -179,40 +229,47 @@ void OpenAndClicks(BenchTown& town, Report& report)
     }
     CloseOpenFiles(files);
     WindowSession window;
+    window.Open(town.database);
+    const PageSnapshot opened = SnapshotOf(window.Form());
+    PeerPage peer(window.Form());
+    Samples peerOpen;
     for (int run = 0; run < kOpenRuns; ++run) {
         windowOpen.Time([&] { window.Open(town.database); });
+        peerOpen.Time([&] {
+            OpenInStore(files);
+            peer.ShowLists(opened, 0, 1);
+            ProcessUntilDrawn();
+        });
     }
-    for (int run = 0; run < kClickRuns; ++run) {
-        for (const Level level : kLevels) {
-            windowClick[IndexOf(level)].Time([&] { window.Click(level, town.path[IndexOf(level)].index); });
-        }
-    }
+    CloseOpenFiles(files);
     report.Ratio("open, store part", storeOpen, "SQLite select", sqliteOpen, 0);
-    report.EndToEnd("open, window", windowOpen, 1.0, 2.0);
+    report.Ratio("open, window until drawn", windowOpen, kPeerName, peerOpen, 1.2);
     for (const Level level : kLevels) {
-        const std::string name = std::string("click ") + kNames[IndexOf(level)];
+        const std::string name = std::string("click ") + kEntryNames[IndexOf(level)];
         report.Ratio(name + ", store part", storeClick[IndexOf(level)], "SQLite selects", sqliteClick[IndexOf(level)],
                      2.0);
-        report.EndToEnd(name + ", window", windowClick[IndexOf(level)], 1.0, 2.0);
     }
 }
 
-void ReportCommands(Report& report, Level level, const CommandPair& pair, const CommandTimes& window)
+void ReportCommands(Report& report, Level level, const CommandPair& pair, const WindowAndPeer& windowAndPeer)
 {
-    const std::string what = std::string(" ") + kNames[IndexOf(level)];
+    const std::string what = std::string(" ") + kEntryNames[IndexOf(level)];
     const CommandTimes& store = pair.store;
     const CommandTimes& sqlite = pair.sqlite;
+    const CommandTimes& window = windowAndPeer.window;
+    const CommandTimes& peer = windowAndPeer.peer;
     report.Ratio("add" + what + ", one journal flush, store part", store.add, "SQLite insert, synchronous FULL",
                  sqlite.add, 1.2);
-    report.EndToEnd("add" + what + ", window", window.add, 1.0, 2.0);
+    report.Ratio("add" + what + ", window until drawn", window.add, kPeerName, peer.add, 1.2);
     report.Ratio("load" + what + " for replace, store part", store.load, "SQLite select", sqlite.load, 2.0);
-    report.EndToEnd("load" + what + " for replace, window", window.load, 1.0, 2.0);
+    report.Ratio("load" + what + " for replace, window until drawn", window.load, kPeerName, peer.load, 1.2);
     report.Ratio("replace" + what + ", one journal flush, store part", store.replace, "SQLite update",
                  sqlite.replace, 1.2);
-    report.EndToEnd("replace" + what + ", window", window.replace, 1.0, 2.0);
+    report.Ratio("replace" + what + ", window until drawn", window.replace, kPeerName, peer.replace, 1.2);
     report.Ratio("delete" + what + " with its subtree, one journal flush, store part", store.remove,
                  "SQLite deletes", sqlite.remove, level == Level::District ? 1.5 : 1.2);
-    report.EndToEnd("delete" + what + " with its subtree, window", window.remove, 1.0, 2.0);
+    report.Ratio("delete" + what + " with its subtree, window until drawn", window.remove, kPeerName, peer.remove,
+                 1.2);
     report.Ratio("undo the delete of" + what + " with its subtree, one journal flush, store part", pair.storeUndo,
                  "SQLite re-inserts its rows in one transaction", pair.sqliteReinsert,
                  level == Level::District ? 1.5 : 0);
@@ -226,7 +283,7 @@ void RunCommands(BenchTown& town, Report& report)
     OpenAndClicks(town, report);
     for (const Level level : kLevels) {
         const CommandPair pair = StoreAndSqliteCommands(town, level);
-        const CommandTimes window = WindowCommands(town, level);
+        const WindowAndPeer window = WindowCommands(town, level);
         ReportCommands(report, level, pair, window);
     }
 }

@@ -23,8 +23,9 @@ constexpr long kDefaultHouses = 1000000;
 constexpr unsigned kSeed = 7;
 
 constexpr const char* kUsage =
-    "usage: housing_benchmark [--houses=N] [--only=searches|commands|reports]\n"
-    "  N houses, 1000000 when not given; all three groups of cases when --only is not given\n";
+    "usage: housing_benchmark [--houses=N] [--only=clicks|searches|commands|reports]\n"
+    "  N houses, 1000000 when not given; every group of cases when --only is not given\n"
+    "  (--only=clicks: the window's clicks beside the bare Qt window, e.g. for profiling)\n";
 
 struct Options {
     long houses = kDefaultHouses;
@@ -40,7 +41,8 @@ std::optional<Options> OptionsOf(int argc, char** argv)
         const std::string_view argument = argv[i];
         if (argument.starts_with("--only=")) {
             options.only = argument.substr(7);
-            if (options.only != "searches" && options.only != "commands" && options.only != "reports") {
+            if (options.only != "clicks" && options.only != "searches" && options.only != "commands" &&
+                options.only != "reports") {
                 return std::nullopt;
             }
             continue;
@@ -131,6 +133,9 @@ int main(int argc, char** argv)
         BenchTown town{database, shuffled, names, houses, sqlite, path, IdsOf(sqlite, path), FanoutOf(sqlite)};
 
         Report report;
+        if (runs("clicks")) {
+            RunWindowClicks(town, report);
+        }
         if (runs("searches")) {
             RunSearches(town, report);
         }

@@ -35,13 +35,6 @@ void Report::Ratio(const std::string& work, const Samples& ours, const std::stri
                      goal > 0 ? Met(ratio <= goal) : "-"});
 }
 
-void Report::EndToEnd(const std::string& work, const Samples& ours, double medianGoal, double worstGoal)
-{
-    rows_.push_back({work, FormatMs(ours.Median()) + " (worst " + FormatMs(ours.Worst()) + ")", "-", "-",
-                     "<= " + FormatMs(medianGoal) + " (worst " + FormatMs(worstGoal) + ")",
-                     Met(ours.Median() <= medianGoal && ours.Worst() <= worstGoal)});
-}
-
 void Report::Memory(const std::string& work, double oursMiB, const std::string& peerName, double peerMiB,
                     double goalMiB)
 {

@@ -12,9 +12,6 @@ public:
     // A time against a peer's, met when ours <= goal x peer (medians); no goal when `goal` is 0.
     void Ratio(const std::string& work, const Samples& ours, const std::string& peerName, const Samples& peer,
                double goal);
-    // A window click or command end to end: met when the median and the worst stay within the
-    // goals (milliseconds).
-    void EndToEnd(const std::string& work, const Samples& ours, double medianGoal, double worstGoal);
     // Private memory above the start, against a peer's and an absolute goal (MiB).
     void Memory(const std::string& work, double oursMiB, const std::string& peerName, double peerMiB, double goalMiB);
 

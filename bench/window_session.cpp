@@ -1,6 +1,7 @@
 #include "bench/window_session.h"
 
 #include "app/level_controls.h"
+#include "bench/until_drawn.h"
 #include "platform/list_box.h"
 
 #include <QAction>
@@ -8,6 +9,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include <array>
@@ -29,6 +31,7 @@ std::filesystem::path NewFolder()
 WindowSession::WindowSession() : folder_(NewFolder()), previousFolder_(std::filesystem::current_path())
 {
     std::filesystem::current_path(folder_);
+    form_.PageControl1->setCurrentWidget(form_.TabSheet1);
     form_.show();
     Settle();
 }
@@ -41,7 +44,7 @@ WindowSession::~WindowSession()
 
 void WindowSession::Settle()
 {
-    QCoreApplication::processEvents();
+    ProcessUntilDrawn();
     if (!messages_.messages.isEmpty()) {
         throw std::runtime_error("the window says: " + messages_.messages.last().toStdString());
     }

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-// The real window, shown offscreen in a folder of its own (its input history files go there),
-// driven through its controls as a user would. Each action returns when the window has
-// handled it and its views have caught up; a message box ends the benchmark.
+// The real window, shown offscreen in a folder of its own (its input history files go there)
+// with its page of the lists in front, driven through its controls as a user would. Each
+// action returns when the window has handled it and drawn what changed; a message box ends the
+// benchmark.
 class WindowSession {
 public:
     WindowSession();
@@ -38,6 +39,8 @@ public:
 
     // The row of the level's list that shows `key`; -1 when none does.
     int RowOf(Level level, const std::string& key);
+
+    TForm1& Form() { return form_; }
 
 private:
     void Settle();

@@ -1,5 +1,6 @@
 #include "platform/list_box.h"
 
+#include "platform/banded_scroll_bars.h"
 #include "platform/platform_error.h"
 #include "platform/text_boundary.h"
 
@@ -23,6 +24,7 @@ ListBox::ListBox(QWidget* parent)
     setUniformItemSizes(true);
     setSpacing(0);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    PaintScrollBarsInBands(this);
 }
 
 void ListBox::Clear() { clear(); }

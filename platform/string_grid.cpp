@@ -1,5 +1,6 @@
 #include "platform/string_grid.h"
 
+#include "platform/banded_scroll_bars.h"
 #include "platform/platform_error.h"
 #include "platform/string_grid_model.h"
 
@@ -32,6 +33,7 @@ StringGrid::StringGrid(QWidget* parent)
     horizontalHeader()->setDefaultSectionSize(kStartColWidth);
     // The heading row is as tall as the others.
     horizontalHeader()->setMinimumHeight(kRowHeight);
+    PaintScrollBarsInBands(this);
 
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         horizontalHeader()->setVisible(model_->FixedRows() > 0);

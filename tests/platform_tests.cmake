@@ -10,6 +10,7 @@ hr_add_test(platform_tests
     ${CMAKE_CURRENT_LIST_DIR}/platform_message_box_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/platform_combo_box_typing_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/platform_list_box_selection_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/platform_banded_scroll_bars_test.cpp
   LIBS qt_test_main platform Qt6::Test)
 
 # Not a test: draws the window's pages into PNG files for scripts/screenshot.
