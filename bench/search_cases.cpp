@@ -2,6 +2,7 @@
 #include "bench/mapped_town.h"
 #include "bench/peak_memory.h"
 #include "bench/window_session.h"
+#include "store/cp1251.h"
 
 #include <malloc.h>
 
@@ -138,7 +139,8 @@ PartOfWord PartOfWordSearches(const BenchTown& town)
         side.partRows = window.SearchRows();
         std::vector<std::string> cells;
         long likeRows = 0;
-        side.like.Time([&] { likeRows = town.sqlite.SearchStreetsLike(kStreetPartForLike, cells); });
+        // SQLite holds the texts as the store does, in Windows-1251.
+        side.like.Time([&] { likeRows = town.sqlite.SearchStreetsLike(cp1251::FromUtf8Lossy(kStreetPartForLike), cells); });
         ExpectRows("SQLite LIKE", likeRows, side.partRows);
     }
     return side;
