@@ -54,6 +54,8 @@ public:
     virtual std::unique_ptr<FileHandle> Open(const std::string& path, OpenMode mode) = 0;
     // The type of what the path names, links followed.
     virtual PathType TypeOf(const std::string& path) = 0;
+    // Whether the name itself is a symbolic link, whatever it leads to (nothing, too).
+    virtual bool IsLink(const std::string& path) = 0;
     virtual void Rename(const std::string& from, const std::string& to) = 0;
     virtual void Remove(const std::string& path) = 0;
     // Puts the directory's entries (files made, renamed, removed) on the disk.
