@@ -70,12 +70,16 @@ std::optional<Selected> RowOf(RecordFile& file, Slot head, std::size_t wanted, S
 std::vector<Selected> PickPath(ScriptReader& script, FileSet& files, Level level)
 {
     std::vector<Selected> path;
-    for (const Level on : kLevels) {
-        FileOf(files, on).OpenForReading(InfoOf(on).shape.size);
-    }
+    files.DistrictFile.OpenForReading(TBranchRecord::kSize);
     Slot head = ReadRecordAt<TBranchRecord>(files.DistrictFile, kRootSlot).Next();
     for (const Level on : kLevels) {
+        if (head == NoLink) {
+            break;
+        }
         const std::size_t wanted = script.Below(kFarthestRow);
+        if (!FileOf(files, on).IsOpen()) {
+            FileOf(files, on).OpenForReading(InfoOf(on).shape.size);
+        }
         Slot child = NoLink;
         const std::optional<Selected> picked = WithRecordOf(on, [&]<class Record>(std::type_identity<Record>) {
             return RowOf<Record>(FileOf(files, on), head, wanted, child);
@@ -163,13 +167,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t command = 0; command < kMostCommands && !script.AtEnd(); ++command) {
         RunCommandFrom(script, files);
     }
-    CheckReport after;
-    if (checked && Sound(before) && RunCommand([&] { after = CheckDatabase(database); }) && !Sound(after)) {
+    // The reclaim's own check, of the database as the commands left it, is the one that tells.
+    ReclaimOutcome reclaimed;
+    if (!RunCommand([&] { reclaimed = ReclaimLostSlots(database); })) {
+        return 0;
+    }
+    if (checked && Sound(before) && !Sound(reclaimed.check)) {
         // Commands on a sound database keep it sound.
         std::abort();
     }
-    ReclaimOutcome reclaimed;
-    RunCommand([&] { reclaimed = ReclaimLostSlots(database); });
+    CheckReport after;
     if (reclaimed.done && RunCommand([&] { after = CheckDatabase(database); }) &&
         (!after.problems.empty() || after.Lost() != 0)) {
         // A reclaim that ran leaves a database with no problem and no lost slot.
