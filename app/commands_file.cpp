@@ -9,7 +9,6 @@
 #include "store/set_making.h"
 #include "store/slots.h"
 
-
 namespace {
 
 // A chosen file whose sibling name is the file itself would hold two levels in one file.

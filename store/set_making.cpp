@@ -5,8 +5,8 @@
 #include "store/level.h"
 
 #include <cerrno>
-#include <vector>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -132,13 +132,15 @@ void MakeFileSet(FileSet& files, const FileNames& names, const std::function<voi
             file.Sync();
         }
         files.AssignNames(names);
-        for (const Level level : {Level::Office, Level::Street, Level::House, Level::District}) {
-            if (level == Level::District) {
-                system.SyncDirectory(DirectoryOf(names.district));
-            }
+        for (const Level level : {Level::Office, Level::Street, Level::House}) {
             system.Rename(NameOf(making, level), NameOf(names, level));
             made.push_back(&NameOf(names, level));
         }
+        // The district file last, once its siblings are in place on the disk: it is what makes
+        // the set a database.
+        system.SyncDirectory(DirectoryOf(names.district));
+        system.Rename(making.district, names.district);
+        made.push_back(&names.district);
         system.SyncDirectory(DirectoryOf(names.district));
         journal.Start(false);
     } catch (...) {
