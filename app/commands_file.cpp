@@ -11,21 +11,6 @@
 #include "store/set_making.h"
 #include "store/slots.h"
 
-#include <system_error>
-
-namespace {
-
-bool PathExists(FileSystem& system, const std::string& path)
-{
-    try {
-        return system.TypeOf(path) != PathType::Missing;
-    } catch (const std::system_error&) {
-        return false;
-    }
-}
-
-} // namespace
-
 void TForm1::N2Click()
 {
     if (!OpenDialog1.Execute(this)) {
@@ -41,8 +26,10 @@ void TForm1::N2Click()
         // The district file cannot be opened: this is the signal to create the database.
     }
     ClearInterruptedMaking(Files.DistrictFile.System(), names);
-    for (const std::string* sibling : {&names.office, &names.street, &names.house}) {
-        if (PathExists(Files.DistrictFile.System(), *sibling)) {
+    // A link leading nowhere (a share that is not mounted) is taken too: the new set would
+    // replace it.
+    for (const std::string* sibling : {&names.district, &names.office, &names.street, &names.house}) {
+        if (NameTaken(Files.DistrictFile.System(), *sibling)) {
             throw PlatformError("Файл \"" + *sibling +
                                 "\" уже существует и принадлежит другой базе. Новая база не создана, "
                                 "ни один файл не изменён.");

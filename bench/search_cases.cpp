@@ -2,7 +2,6 @@
 #include "bench/mapped_town.h"
 #include "bench/peak_memory.h"
 #include "bench/window_session.h"
-#include "store/cp1251.h"
 
 #include <malloc.h>
 
@@ -105,26 +104,24 @@ Side Window(const BenchTown& town, long numberRows)
     return side;
 }
 
-// The street a search by part of a word looks for: the whole name in other letters for the
-// exact search's peer, and a part that SQLite's LIKE (case-blind for Latin letters only) finds
-// on the same streets.
+// A search by part of a word: the street's whole name in other letters, beside the exact
+// search for it (the same rows); and a part of house numbers, beside SQLite's LIKE over the
+// same column (its LIKE meets Latin letters and digits only, see SqliteTown).
 const std::string kStreet = "улица Ленина";
 const std::string kStreetOtherCase = "УЛИЦА ЛЕНИНА";
-const std::string kStreetPart = "ленина";
-const std::string kStreetPartForLike = "Ленина";
+const std::string kNumberPart = "12";
 constexpr int kPartRounds = 7;
 
 struct PartOfWord {
     Samples exact;
     Samples otherCase;
-    Samples part;
+    Samples numberPart;
     Samples like;
-    long sameStreetRows = 0;
-    long partRows = 0;
+    long streetRows = 0;
+    long numberPartRows = 0;
 };
 
-// The window's exact search, its search by part of a word for the same street in other
-// letters, the part of the word, and SQLite's LIKE for that part, round by round.
+// The window's searches and SQLite's LIKE by turns, round by round.
 PartOfWord PartOfWordSearches(const BenchTown& town)
 {
     PartOfWord side;
@@ -132,16 +129,15 @@ PartOfWord PartOfWordSearches(const BenchTown& town)
     window.Open(town.database);
     for (int round = 0; round < kPartRounds; ++round) {
         side.exact.Time([&] { window.SearchStreet(kStreet, false); });
-        side.sameStreetRows = window.SearchRows();
+        side.streetRows = window.SearchRows();
         side.otherCase.Time([&] { window.SearchStreet(kStreetOtherCase, true); });
-        ExpectRows("the search by part of a word in other letters", window.SearchRows(), side.sameStreetRows);
-        side.part.Time([&] { window.SearchStreet(kStreetPart, true); });
-        side.partRows = window.SearchRows();
+        ExpectRows("the search by part of a word in other letters", window.SearchRows(), side.streetRows);
+        side.numberPart.Time([&] { window.Search(kNumberPart, true); });
+        side.numberPartRows = window.SearchRows();
         std::vector<std::string> cells;
         long likeRows = 0;
-        // SQLite holds the texts as the store does, in Windows-1251.
-        side.like.Time([&] { likeRows = town.sqlite.SearchStreetsLike(cp1251::FromUtf8Lossy(kStreetPartForLike), cells); });
-        ExpectRows("SQLite LIKE", likeRows, side.partRows);
+        side.like.Time([&] { likeRows = town.sqlite.SearchNumbersLike(kNumberPart, cells); });
+        ExpectRows("SQLite LIKE", likeRows, side.numberPartRows);
     }
     return side;
 }
@@ -169,9 +165,8 @@ void RunSearches(const BenchTown& town, Report& report)
     report.Memory("private memory of the full search", window.memoryMiB, "SQLite join", sqlite.memoryMiB, 110);
 
     const PartOfWord part = PartOfWordSearches(town);
-    report.Ratio("street \"" + kStreetOtherCase + "\" by part of a word (" + std::to_string(part.sameStreetRows) +
-                     " rows)",
+    report.Ratio("street \"" + kStreetOtherCase + "\" by part of a word (" + std::to_string(part.streetRows) + " rows)",
                  part.otherCase, "exact \"" + kStreet + "\"", part.exact, 1.5);
-    report.Ratio("street part \"" + kStreetPart + "\" (" + std::to_string(part.partRows) + " rows)", part.part,
-                 "SQLite LIKE '%" + kStreetPartForLike + "%'", part.like, 0.5);
+    report.Ratio("house numbers holding \"" + kNumberPart + "\" (" + std::to_string(part.numberPartRows) + " rows)",
+                 part.numberPart, "SQLite LIKE '%" + kNumberPart + "%'", part.like, 0.5);
 }

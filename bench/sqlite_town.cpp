@@ -117,9 +117,9 @@ long SqliteTown::Search(const std::string& number, std::vector<std::string>& cel
     return Rows(select, cells);
 }
 
-long SqliteTown::SearchStreetsLike(const std::string& part, std::vector<std::string>& cells)
+long SqliteTown::SearchNumbersLike(const std::string& part, std::vector<std::string>& cells)
 {
-    sqlite3_stmt* select = Prepared(std::string(kJoin) + " WHERE s.name LIKE ?1" + kJoinOrder);
+    sqlite3_stmt* select = Prepared(std::string(kJoin) + " WHERE h.number LIKE ?1" + kJoinOrder);
     Bind(select, 1, "%" + part + "%");
     return Rows(select, cells);
 }

@@ -26,8 +26,10 @@ public:
     // The ordered join of the four levels, every house whose number is `number` (all when it
     // is empty); appends the eleven texts of each row to `cells` and returns the row count.
     long Search(const std::string& number, std::vector<std::string>& cells);
-    // The same join for the houses of every street whose name holds `part`: LIKE '%part%'.
-    long SearchStreetsLike(const std::string& part, std::vector<std::string>& cells);
+    // The same join for every house whose number holds `part`: LIKE '%part%'. (The texts are
+    // held in Windows-1251 as the store holds them, which SQLite's LIKE reads as UTF-8: a part
+    // of Latin letters and digits is met as it should be, a Cyrillic one is not.)
+    long SearchNumbersLike(const std::string& part, std::vector<std::string>& cells);
 
     struct Entry {
         std::int64_t id;

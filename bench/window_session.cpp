@@ -69,10 +69,10 @@ void WindowSession::Click(Level level, int index)
     Settle();
 }
 
-void WindowSession::Search(const std::string& number)
+void WindowSession::Search(const std::string& number, bool partOfWord)
 {
     form_.RadioGroup1->SetItemIndex(0);
-    form_.CheckBox1->setChecked(false);
+    form_.CheckBox1->setChecked(partOfWord);
     form_.Edit10->clear();
     form_.Edit11->setText(QString::fromStdString(number));
     form_.Button5->click();

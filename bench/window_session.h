@@ -23,9 +23,10 @@ public:
     void Open(const std::string& database);
     // A mouse click on row `index` of the level's list.
     void Click(Level level, int index);
-    // "Начать поиск" with only the house number given, the full layout.
-    void Search(const std::string& number);
-    // "Начать поиск" with only the street given, exact or by part of a word.
+    // "Начать поиск" with only the house number given, the full layout, exact or by part of
+    // a word.
+    void Search(const std::string& number, bool partOfWord = false);
+    // The same with only the street given.
     void SearchStreet(const std::string& street, bool partOfWord);
     long SearchRows() const;
 

@@ -53,7 +53,7 @@ void CopyFile(FileSystem& system, const std::string& from, const std::string& to
 
 void RemoveIfThere(FileSystem& system, const std::string& path)
 {
-    if (system.TypeOf(path) != PathType::Missing) {
+    if (NameTaken(system, path)) {
         system.Remove(path);
     }
 }
@@ -76,7 +76,7 @@ void CopyDatabase(FileSet& source, const FileNames& target)
             }
         }
         for (const std::string* sibling : {&target.office, &target.street, &target.house}) {
-            if (system.TypeOf(*sibling) != PathType::Missing) {
+            if (NameTaken(system, *sibling)) {
                 throw CopyRefused("Файл \"" + *sibling +
                                   "\" уже существует и принадлежит другой базе. Копия не записана, "
                                   "ни один файл не изменён.");

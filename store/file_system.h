@@ -71,6 +71,8 @@ public:
     // The stamp of what the path names, links followed; a name that cannot be looked at gives
     // the stamp of a missing file.
     virtual FileStamp StampOf(const std::string& path) = 0;
+    // Whether the name itself is a symbolic link, whatever it leads to (nothing, too).
+    virtual bool IsLink(const std::string& path) = 0;
     virtual void Rename(const std::string& from, const std::string& to) = 0;
     virtual void Remove(const std::string& path) = 0;
     // Puts the directory's entries (files made, renamed, removed) on the disk.

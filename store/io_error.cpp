@@ -1,12 +1,25 @@
 #include "store/io_error.h"
 
+#include "store/quoted_text.h"
+#include "store/system_error_text.h"
+
 IoError::IoError(int code, int systemError) : std::runtime_error(TextFor(code)), code_(code), systemError_(systemError)
 {
 }
 
 IoError::IoError(int code, const std::string& text) : std::runtime_error(text), code_(code), systemError_(code) {}
 
-IoError IoError::FromSystem(int errorNumber) { return IoError(errorNumber, "I/O error " + std::to_string(errorNumber)); }
+IoError IoError::FromSystem(int errorNumber, const std::string& path)
+{
+    std::string text = SystemErrorText(errorNumber);
+    if (text.find(std::to_string(errorNumber)) == std::string::npos) {
+        text += " (ошибка " + std::to_string(errorNumber) + ")";
+    }
+    if (!path.empty()) {
+        text += ", файл " + QuotedText(path);
+    }
+    return IoError(errorNumber, text);
+}
 
 std::string IoError::TextFor(int code)
 {

@@ -22,8 +22,9 @@ public:
     explicit IoError(int code, int systemError = 0);
 
     // A failure the system reported with its own error number, which may coincide with a
-    // number of the table; it is shown as "I/O error N" all the same.
-    static IoError FromSystem(int errorNumber);
+    // number of the table; its text is the system's reason in Russian with the number, and the
+    // file when `path` names it: Слишком длинное имя файла (ошибка 36), файл "town.db".
+    static IoError FromSystem(int errorNumber, const std::string& path = {});
 
     int code() const noexcept { return code_; }
     int systemError() const noexcept { return systemError_; }

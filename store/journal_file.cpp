@@ -11,7 +11,7 @@
 
 namespace {
 
-IoError JournalIoFailure(const std::system_error& error)
+IoError JournalIoFailure(const std::system_error& error, const std::string& path)
 {
     const int number = error.code().value();
     if (number == ENOSPC || number == EDQUOT || number == EFBIG) {
@@ -20,7 +20,7 @@ IoError JournalIoFailure(const std::system_error& error)
     if (number == EACCES || number == EPERM || number == EROFS) {
         return IoError(IoError::AccessDenied, number);
     }
-    return IoError::FromSystem(number);
+    return IoError::FromSystem(number, path);
 }
 
 } // namespace
@@ -56,7 +56,7 @@ std::unique_ptr<FileHandle> JournalFile::OpenExisting(OpenMode mode)
         if (error.code().value() == ENOENT) {
             return nullptr;
         }
-        throw JournalIoFailure(error);
+        throw JournalIoFailure(error, path_);
     }
     if (handle->Type() != PathType::Regular) {
         handle->Close();
@@ -105,7 +105,7 @@ JournalState JournalFile::Look()
             state.appliedEnd = applied->end;
         }
     } catch (const std::system_error& error) {
-        throw JournalIoFailure(error);
+        throw JournalIoFailure(error, path_);
     }
     return state;
 }
@@ -133,7 +133,7 @@ std::vector<JournalEntry> JournalFile::EntriesToRecover(const JournalState& stat
             handle->Close();
         }
     } catch (const std::system_error& error) {
-        throw JournalIoFailure(error);
+        throw JournalIoFailure(error, path_);
     }
     std::uint64_t sequence = state.Sequence() + 1;
     std::span<const std::uint8_t> rest(bytes);
@@ -172,7 +172,7 @@ void JournalFile::Start(bool making)
         handle->Close();
         system_.SyncDirectory(DirectoryOf(path_));
     } catch (const std::system_error& error) {
-        throw JournalIoFailure(error);
+        throw JournalIoFailure(error, path_);
     }
 }
 
@@ -204,7 +204,7 @@ void JournalFile::Append(const JournalEntry& entry, std::uint64_t at)
             throw;
         }
     } catch (const std::system_error& error) {
-        throw JournalIoFailure(error);
+        throw JournalIoFailure(error, path_);
     }
 }
 
@@ -215,7 +215,7 @@ void JournalFile::MarkApplied(std::uint64_t sequence, std::uint64_t end)
             WriteWhole(*handle, kJournalSectorSize, EncodeApplied({sequence, end, BootIdField(system_.BootId())}));
         }
     } catch (const std::system_error& error) {
-        throw JournalIoFailure(error);
+        throw JournalIoFailure(error, path_);
     }
 }
 
@@ -232,6 +232,6 @@ void JournalFile::Empty(std::uint64_t sequence)
         handle->Truncate(kJournalHeaderSize);
         handle->Sync();
     } catch (const std::system_error& error) {
-        throw JournalIoFailure(error);
+        throw JournalIoFailure(error, path_);
     }
 }

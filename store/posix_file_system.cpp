@@ -266,6 +266,18 @@ FileStamp PosixFileSystem::StampOf(const std::string& path)
             static_cast<std::int64_t>(info.st_ctim.tv_sec) * kNsPerSecond + info.st_ctim.tv_nsec};
 }
 
+bool PosixFileSystem::IsLink(const std::string& path)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0) {
+        return S_ISLNK(info.st_mode);
+    }
+    if (errno == ENOENT || errno == ENOTDIR) {
+        return false;
+    }
+    ThrowSystem(errno, "lstat");
+}
+
 void PosixFileSystem::Rename(const std::string& from, const std::string& to)
 {
     if (::rename(from.c_str(), to.c_str()) != 0) {

@@ -29,6 +29,7 @@ public:
     std::unique_ptr<FileHandle> Open(const std::string& path, OpenMode mode) override;
     PathType TypeOf(const std::string& path) override;
     FileStamp StampOf(const std::string& path) override;
+    bool IsLink(const std::string& path) override;
     void Rename(const std::string& from, const std::string& to) override;
     void Remove(const std::string& path) override;
     void SyncDirectory(const std::string& path) override;

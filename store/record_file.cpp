@@ -28,12 +28,12 @@ int OpenErrorCode(int error, FileSystem& system, const std::string& path)
     }
 }
 
-IoError WriteFailure(int error)
+IoError WriteFailure(int error, const std::string& path)
 {
     if (error == ENOSPC || error == EFBIG || error == EDQUOT) {
         return IoError(IoError::DiskFull, error);
     }
-    return IoError::FromSystem(error);
+    return IoError::FromSystem(error, path);
 }
 
 } // namespace
@@ -59,7 +59,7 @@ void RecordFile::Name(const std::string& path)
         try {
             previous->Close();
         } catch (const std::system_error& error) {
-            throw IoError::FromSystem(error.code().value());
+            throw IoError::FromSystem(error.code().value(), path_);
         }
     }
 }
@@ -78,7 +78,7 @@ void RecordFile::OpenWith(OpenMode mode, int recordSize)
     } catch (const std::system_error& error) {
         const int number = error.code().value();
         const int code = OpenErrorCode(number, *system_, path_);
-        throw code < 0 ? IoError::FromSystem(number) : IoError(code, number);
+        throw code < 0 ? IoError::FromSystem(number, path_) : IoError(code, number);
     }
     try {
         const PathType type = handle->Type();
@@ -90,7 +90,7 @@ void RecordFile::OpenWith(OpenMode mode, int recordSize)
                                       "\" — не обычный файл, а устройство или канал; файлом базы он быть не может.");
         }
     } catch (const std::system_error& error) {
-        throw IoError::FromSystem(error.code().value());
+        throw IoError::FromSystem(error.code().value(), path_);
     }
     handle_ = std::move(handle);
     recordSize_ = recordSize;
@@ -173,7 +173,7 @@ void RecordFile::ReadExactly(std::uint64_t offset, std::span<std::uint8_t> bytes
         try {
             got = handle_->ReadAt(offset + done, bytes.subspan(done));
         } catch (const std::system_error& error) {
-            throw IoError::FromSystem(error.code().value());
+            throw IoError::FromSystem(error.code().value(), path_);
         }
         if (got == 0) {
             throw IoError(IoError::ReadBeyondEnd);
@@ -220,7 +220,7 @@ void RecordFile::Write(std::span<const std::uint8_t> record)
             if (done > 0) {
                 CutToWholeRecords();
             }
-            throw WriteFailure(error.code().value());
+            throw WriteFailure(error.code().value(), path_);
         }
         if (put == 0) {
             if (done > 0) {
@@ -239,7 +239,7 @@ std::uint64_t RecordFile::ByteSize() const
     try {
         return handle_->Size();
     } catch (const std::system_error& error) {
-        throw IoError::FromSystem(error.code().value());
+        throw IoError::FromSystem(error.code().value(), path_);
     }
 }
 
@@ -265,7 +265,7 @@ void RecordFile::Sync()
             handle->Close();
         }
     } catch (const std::system_error& error) {
-        throw WriteFailure(error.code().value());
+        throw WriteFailure(error.code().value(), path_);
     }
     unsynced_ = false;
 }
@@ -276,7 +276,7 @@ bool RecordFile::Lock(LockKind kind, std::chrono::milliseconds wait)
     try {
         return handle_->Lock(kind, wait);
     } catch (const std::system_error& error) {
-        throw IoError::FromSystem(error.code().value());
+        throw IoError::FromSystem(error.code().value(), path_);
     }
 }
 
@@ -287,6 +287,6 @@ void RecordFile::Close()
     try {
         handle->Close();
     } catch (const std::system_error& error) {
-        throw IoError::FromSystem(error.code().value());
+        throw IoError::FromSystem(error.code().value(), path_);
     }
 }

@@ -4,8 +4,9 @@
 #include "store/journal_file.h"
 #include "store/level.h"
 
-#include <initializer_list>
+#include <cerrno>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -15,19 +16,10 @@ FileNames MakingNames(const FileNames& names)
             MakingNameOf(names.house), names.journal};
 }
 
-bool Exists(FileSystem& system, const std::string& path)
-{
-    try {
-        return system.TypeOf(path) != PathType::Missing;
-    } catch (const std::system_error&) {
-        return false;
-    }
-}
-
 // Removes whichever of `paths` are there, then flushes their folder when any was; every
 // failure is ignored: a file already gone is what is wanted, and what stays is cleared by the
 // next making while the journal's mark stands. Whether anything was removed.
-bool RemoveAll(FileSystem& system, const std::string& folderOf, std::initializer_list<const std::string*> paths)
+bool RemoveAll(FileSystem& system, const std::string& folderOf, const std::vector<const std::string*>& paths)
 {
     bool removed = false;
     for (const std::string* path : paths) {
@@ -46,7 +38,36 @@ bool RemoveAll(FileSystem& system, const std::string& folderOf, std::initializer
     return removed;
 }
 
-IoError Failure(const std::system_error& error) { return IoError::FromSystem(error.code().value()); }
+const std::string& NameOf(const FileNames& names, Level level)
+{
+    switch (level) {
+    case Level::District: return names.district;
+    case Level::Office: return names.office;
+    case Level::Street: return names.street;
+    case Level::House: break;
+    }
+    return names.house;
+}
+
+IoError Failure(const std::system_error& error, const std::string& path)
+{
+    return IoError::FromSystem(error.code().value(), path);
+}
+
+// A set is made only where none of its names is taken, in any form: renaming a made file over a
+// link (a share that is not mounted) would remove the link, and a journal name that is a link
+// would truncate whatever it leads to.
+void RefuseTakenNames(FileSystem& system, const FileNames& names)
+{
+    for (const std::string* name : {&names.district, &names.office, &names.street, &names.house}) {
+        if (NameTaken(system, *name)) {
+            throw IoError::FromSystem(EEXIST, *name);
+        }
+    }
+    if (system.IsLink(names.journal)) {
+        throw IoError::FromSystem(EEXIST, names.journal);
+    }
+}
 
 } // namespace
 
@@ -57,6 +78,15 @@ std::string MakingNameOf(const std::string& path)
     const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
     // A leading dot: the stem of such a name is empty, so it is no other set's sibling.
     return directory + "." + name + ".making";
+}
+
+bool NameTaken(FileSystem& system, const std::string& path)
+{
+    try {
+        return system.TypeOf(path) != PathType::Missing || system.IsLink(path);
+    } catch (const std::system_error&) {
+        return false;
+    }
 }
 
 bool ClearInterruptedMaking(FileSystem& system, const FileNames& names)
@@ -75,7 +105,7 @@ bool ClearInterruptedMaking(FileSystem& system, const FileNames& names)
         RemoveAll(system, names.district, {&making.district, &making.office, &making.street, &making.house});
     // The district file is renamed into place last: without it, the siblings are this making's
     // own.
-    const bool setRemoved = !Exists(system, names.district) &&
+    const bool setRemoved = !NameTaken(system, names.district) &&
                             RemoveAll(system, names.district, {&names.office, &names.street, &names.house, &names.journal});
     return madeRemoved || setRemoved;
 }
@@ -85,9 +115,12 @@ void MakeFileSet(FileSet& files, const FileNames& names, const std::function<voi
     FileSystem& system = files.DistrictFile.System();
     const FileNames making = MakingNames(names);
     JournalFile journal(system, names.journal);
-    bool districtPlaced = false;
     ClearInterruptedMaking(system, names);
+    // What this making made, and so may remove again: never a file that was there before it.
+    std::vector<const std::string*> made = {&making.district, &making.office, &making.street, &making.house};
     try {
+        RefuseTakenNames(system, names);
+        made.push_back(&names.journal);
         journal.Start(true);
         files.AssignNames(making);
         build(files);
@@ -99,12 +132,15 @@ void MakeFileSet(FileSet& files, const FileNames& names, const std::function<voi
             file.Sync();
         }
         files.AssignNames(names);
-        system.Rename(making.office, names.office);
-        system.Rename(making.street, names.street);
-        system.Rename(making.house, names.house);
+        for (const Level level : {Level::Office, Level::Street, Level::House}) {
+            system.Rename(NameOf(making, level), NameOf(names, level));
+            made.push_back(&NameOf(names, level));
+        }
+        // The district file last, once its siblings are in place on the disk: it is what makes
+        // the set a database.
         system.SyncDirectory(DirectoryOf(names.district));
         system.Rename(making.district, names.district);
-        districtPlaced = true;
+        made.push_back(&names.district);
         system.SyncDirectory(DirectoryOf(names.district));
         journal.Start(false);
     } catch (...) {
@@ -113,14 +149,11 @@ void MakeFileSet(FileSet& files, const FileNames& names, const std::function<voi
         } catch (const std::exception&) {
             // The failure that stopped the making is the one to report.
         }
-        // Everything this making made goes, the district file too once it was put in place.
-        RemoveAll(system, names.district,
-                  {&making.district, &making.office, &making.street, &making.house, &names.office, &names.street,
-                   &names.house, &names.journal, districtPlaced ? &names.district : &making.district});
+        RemoveAll(system, names.district, made);
         try {
             throw;
         } catch (const std::system_error& error) {
-            throw Failure(error);
+            throw Failure(error, names.district);
         }
     }
 }

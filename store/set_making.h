@@ -9,6 +9,10 @@
 // as making; the four files are built under names of their own beside the set's, flushed, and
 // renamed into place, the district file last; then the mark goes.
 
+// Whether `path` names anything, a link leading nowhere too; a name the system cannot look at
+// counts as free (making the file there then fails with the system's reason).
+bool NameTaken(FileSystem& system, const std::string& path);
+
 // Removes what an interrupted making of the set `names` left (its files without a district
 // file, the files built under their own names, the marked journal); nothing when no making was
 // interrupted. Returns whether it removed anything.

@@ -16,13 +16,13 @@ namespace {
 // them: a range costs its own head of 16 bytes.
 constexpr std::size_t kJoinGap = 16;
 
-IoError WriteFailure(const std::system_error& error)
+IoError WriteFailure(const std::system_error& error, const RecordFile& file)
 {
     const int number = error.code().value();
     if (number == ENOSPC || number == EDQUOT || number == EFBIG) {
         return IoError(IoError::DiskFull, number);
     }
-    return IoError::FromSystem(number);
+    return IoError::FromSystem(number, file.Path());
 }
 
 std::unique_ptr<FileHandle> OpenForWriting(const RecordFile& file)
@@ -30,7 +30,7 @@ std::unique_ptr<FileHandle> OpenForWriting(const RecordFile& file)
     try {
         return file.System().Open(file.Path(), OpenMode::ReadWrite);
     } catch (const std::system_error& error) {
-        throw WriteFailure(error);
+        throw WriteFailure(error, file);
     }
 }
 
@@ -183,7 +183,7 @@ JournalEntry Transaction::Describe(std::uint64_t sequence)
                 AddDifferences(change.ranges, offset, before, *pending.Find(slot));
             }
         } catch (const std::system_error& error) {
-            throw WriteFailure(error);
+            throw WriteFailure(error, FileOf(files_, level));
         }
         if (!change.ranges.empty() || change.sizeAfter != change.sizeBefore) {
             entry.files.push_back(std::move(change));
@@ -209,7 +209,7 @@ void Transaction::WriteInPlace()
             writer.Flush();
             handle->Close();
         } catch (const std::system_error& error) {
-            throw WriteFailure(error);
+            throw WriteFailure(error, FileOf(files_, level));
         }
     }
 }
@@ -217,7 +217,8 @@ void Transaction::WriteInPlace()
 void ApplyEntry(FileSet& files, const JournalEntry& entry)
 {
     for (const FileChange& change : entry.files) {
-        const auto handle = OpenForWriting(FileOf(files, LevelAt(change.file)));
+        const RecordFile& file = FileOf(files, LevelAt(change.file));
+        const auto handle = OpenForWriting(file);
         try {
             const std::uint64_t size = handle->Size();
             if (size < change.sizeAfter) {
@@ -236,7 +237,7 @@ void ApplyEntry(FileSet& files, const JournalEntry& entry)
             }
             handle->Close();
         } catch (const std::system_error& error) {
-            throw WriteFailure(error);
+            throw WriteFailure(error, file);
         }
     }
 }

@@ -5,6 +5,10 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
+#include <filesystem>
+#include <unistd.h>
+
 TEST_F(WindowTest, CreateThenOpenShowsNoDistricts)
 {
     form->ListBox1->Append("stale");
@@ -38,6 +42,30 @@ TEST_F(WindowTest, CreateRefusesToTruncateAnotherDatabasesSibling)
     EXPECT_FALSE(FileExists(Path("town.db")));
     EXPECT_FALSE(FileExists(Path("town.wec")));
     EXPECT_EQ(ReadBytes(Path("town.ulc")), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+// The set's names as links leading nowhere (a share that is not mounted): "Создать" names the
+// first such file and leaves every link as it was, instead of replacing them with a new set.
+TEST_F(WindowTest, CreateTakesALinkLeadingNowhereForAnExistingFile)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"town.db", "town.wec", "town.ulc", "town.kvr"}, {"town.wec"}, {"town.kvr"}};
+    for (const auto& links : cases) {
+        SCOPED_TRACE(links.back());
+        for (const std::string& link : links) {
+            ASSERT_EQ(::symlink(("/nonexistent/share/" + link).c_str(), Path(link).c_str()), 0);
+        }
+        Create("town.db");
+        EXPECT_NE(LastMessage().find("\"" + Path(links.front()) + "\""), std::string::npos) << LastMessage();
+        for (const char* name : {"town.db", "town.wec", "town.ulc", "town.kvr"}) {
+            const bool linked = std::find(links.begin(), links.end(), name) != links.end();
+            EXPECT_EQ(std::filesystem::is_symlink(Path(name)), linked) << name;
+            EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(Path(name))), linked) << name;
+        }
+        for (const std::string& link : links) {
+            std::filesystem::remove(Path(link));
+        }
+    }
 }
 
 TEST_F(WindowTest, AChosenFileThatIsItsOwnSiblingIsRefused)

@@ -248,7 +248,7 @@ TEST(CommandAtomicity, EveryCommandIsAllOrNothingWhateverFailsOrWhereverThePower
                         EXPECT_TRUE(now == after) << "a command reported done is there";
                     }
                     if (fault == Fault::Error && outcome.failed) {
-                        EXPECT_NE(outcome.failure.find("I/O error 5"), std::string::npos) << outcome.failure;
+                        EXPECT_NE(outcome.failure.find("(ошибка 5), файл"), std::string::npos) << outcome.failure;
                     }
                     ExpectSound(dir);
                     ++runs;

@@ -143,7 +143,8 @@ TEST(DatabaseLock, ClosingAnotherDescriptorOfTheFileKeepsIt)
     EXPECT_EQ(ExitStatusOf(child), 1) << "the child got the lock";
 }
 
-// A tool command meeting a database another program holds says so and changes no byte.
+// A tool command meeting a database another program holds says so, with an exit status of its
+// own (a script may try again; bad input it may not), and changes no byte.
 TEST(DatabaseLock, AToolCommandOnABusyDatabaseWritesNothing)
 {
     const TempDir dir;
@@ -154,12 +155,13 @@ TEST(DatabaseLock, AToolCommandOnABusyDatabaseWritesNothing)
     const auto before = Images(files);
     const LockHolder other(path, LockKind::Exclusive);
     for (const std::vector<std::string>& args : {std::vector<std::string>{"reclaim", path},
+                                                 std::vector<std::string>{"check", path},
                                                  std::vector<std::string>{"export", path, "-o", dir.File("out.csv")}}) {
         std::ostringstream out;
         std::ostringstream err;
-        EXPECT_EQ(RunTool(args, ToolStreams{out, err}), ExitUnusable) << args[0];
+        EXPECT_EQ(RunTool(args, ToolStreams{out, err}), ExitBusy) << args[0];
         EXPECT_EQ(err.str(), "housing-tool " + args[0] + ": the database \"" + path +
-                                 "\" is busy: another program is working on it; nothing was done\n");
+                                 "\" is busy: another program is working on it; nothing was done, try again\n");
         EXPECT_EQ(Images(files), before);
         EXPECT_FALSE(FileExists(dir.File("out.csv")));
     }

@@ -320,6 +320,12 @@ PathType FaultFileSystem::TypeOf(const std::string& path)
     return real_.TypeOf(path);
 }
 
+bool FaultFileSystem::IsLink(const std::string& path)
+{
+    CallScope call(*this, "IsLink " + path);
+    return real_.IsLink(path);
+}
+
 void FaultFileSystem::Rename(const std::string& from, const std::string& to)
 {
     CallScope call(*this, "Rename " + from);

@@ -189,12 +189,16 @@ TEST(CreateNewFileSet, FailingAtAnyCallLeavesNoFileItMade)
     files.AssignNames(names);
     CreateNewFileSet(files);
     const long calls = disk.Calls();
+    std::vector<std::string> callNames;
+    for (long call = 1; call <= calls; ++call) {
+        callNames.push_back(disk.CallName(call));
+    }
     const Bytes district = ReadBytes(names.district);
     ASSERT_EQ(district.size(), 592u);
 
     for (const bool powerCut : {false, true}) {
         for (long call = 1; call <= calls; ++call) {
-            SCOPED_TRACE((powerCut ? "power cut after " : "failing ") + disk.CallName(call));
+            SCOPED_TRACE((powerCut ? "power cut after " : "failing ") + callNames[static_cast<std::size_t>(call - 1)]);
             if (FileExists(names.district)) {
                 for (const std::string* name : {&names.district, &names.office, &names.street, &names.house,
                                                 &names.journal}) {
@@ -227,8 +231,14 @@ TEST(CreateNewFileSet, FailingAtAnyCallLeavesNoFileItMade)
                 }
             }
             disk.Reset();
-            CreateNewFileSet(files);
-            EXPECT_EQ(ReadBytes(names.district), district) << "trying again works";
+            if (FileExists(names.district)) {
+                // A set in place is never made over: the names are taken.
+                EXPECT_THROW(CreateNewFileSet(files), IoError);
+                EXPECT_EQ(ReadBytes(names.district), district) << "the set in place stays";
+            } else {
+                CreateNewFileSet(files);
+                EXPECT_EQ(ReadBytes(names.district), district) << "trying again works";
+            }
         }
     }
 }

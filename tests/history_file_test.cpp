@@ -101,4 +101,45 @@ TEST(HistoryFile, RememberingWithAnyCallFailingLeavesWholeLines)
     }
 }
 
+// A history file grown to its bound by the program's own appends: remembering one more value
+// succeeds and never takes the file past the bound; when the value does not fit, the oldest
+// values make room, and every line left is a whole value.
+TEST(HistoryFile, AFileFullOfItsOwnAppendsDropsItsOldestValues)
+{
+    std::string full;
+    for (long value = 0; full.size() + 10 <= kHistoryFileLimit; ++value) {
+        char line[32];
+        std::snprintf(line, sizeof line, "v%07ld\r\n", value);
+        full += line;
+    }
+    const std::size_t left = kHistoryFileLimit - full.size();
+    struct Case {
+        const char* name;
+        std::string value;
+        bool oldestKept;
+    };
+    const std::vector<Case> cases = {
+        {"a value that just fits", std::string(left - 2, 'a'), true},
+        {"a value one byte too long", std::string(left - 1, 'b'), false},
+        {"a long value", std::string(254, 'c'), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempDir dir;
+        const std::string path = dir.File("cb1.txt");
+        WriteBytes(path, BytesOf(full));
+
+        RememberInput(path, c.value);
+
+        const std::vector<std::string> lines = LoadHistory(path);
+        EXPECT_LE(ReadBytes(path).size(), kHistoryFileLimit);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines.back(), c.value);
+        EXPECT_EQ(lines.front() == "v0000000", c.oldestKept);
+        EXPECT_EQ(lines.front().size(), 8u) << "a value cut in part: " << lines.front();
+        EXPECT_EQ(lines[lines.size() - 2], full.substr(full.size() - 10, 8)) << "the newest old value is gone";
+        EXPECT_FALSE(FileExists(path + ".new"));
+    }
+}
+
 } // namespace

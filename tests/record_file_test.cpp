@@ -257,6 +257,37 @@ private:
     bool set_ = false;
 };
 
+// A failure the system reports with a number outside the table says what happened, in the
+// window's language, and which file, instead of a bare "I/O error N".
+TEST(RecordFileFailure, ASystemErrorOutsideTheTableSaysWhatAndNamesTheFile)
+{
+    const std::vector<std::pair<int, std::string>> cases = {
+        {ENAMETOOLONG, "Слишком длинное имя файла (ошибка 36)"},
+        {EMFILE, "Слишком много открытых файлов (ошибка 24)"},
+        {EIO, "Ошибка ввода-вывода на устройстве (ошибка 5)"},
+        {ESTALE, "Устаревший дескриптор файла (ошибка 116)"},
+        {4000, "Системная ошибка 4000"},
+    };
+    for (const auto& [number, text] : cases) {
+        SCOPED_TRACE(number);
+        const TempDir dir;
+        FaultFileSystem disk;
+        RecordFile file(disk);
+        const std::string path = MakeFile(dir, 1);
+        file.Name(path);
+        file.Open(kSize);
+        disk.FailCall(disk.Calls() + 1, number);
+        try {
+            auto record = Record(0);
+            file.Read(record);
+            ADD_FAILURE() << "no error raised";
+        } catch (const IoError& error) {
+            EXPECT_EQ(error.code(), number);
+            EXPECT_EQ(error.what(), text + ", файл \"" + path + "\"");
+        }
+    }
+}
+
 TEST(RecordFileFailure, ReadOnlyFileIsAccessDenied)
 {
     const TempDir dir;

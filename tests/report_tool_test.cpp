@@ -5,9 +5,11 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -126,6 +128,26 @@ TEST_F(ReportToolTest, BadArgumentsAndDamagedFilesAreClearErrorsThatWriteNothing
     EXPECT_EQ(out.str(), "");
     EXPECT_FALSE(FileExists(dir.File("r.csv")));
     EXPECT_FALSE(FileExists(dir.File("r.csv.partial")));
+}
+
+// A report's output file is made under a new name of its own: a link planted where the working
+// file used to be written leads nowhere it could write, and a link given as the output is
+// refused, not replaced.
+TEST_F(ReportToolTest, WritesNothingOutsideItsOwnNewFile)
+{
+    const std::string precious = dir.File("precious.txt");
+    WriteBytes(precious, {'k', 'e', 'e', 'p'});
+    ASSERT_EQ(::symlink(precious.c_str(), dir.File("r.csv.partial").c_str()), 0);
+    ASSERT_EQ(::symlink(precious.c_str(), dir.File("linked.csv").c_str()), 0);
+
+    EXPECT_EQ(Run({"report", database, "--format", "csv", "-o", dir.File("r.csv")}), ExitOk) << err.str();
+    EXPECT_EQ(Run({"report", database, "--format", "csv", "-o", dir.File("linked.csv")}), ExitUnusable);
+    EXPECT_NE(err.str().find("is a symbolic link"), std::string::npos) << err.str();
+
+    EXPECT_EQ(ReadBytes(precious), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
+    EXPECT_NE(Read(dir.File("r.csv")).find("district,houses"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("r.csv.partial")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("linked.csv")));
 }
 
 } // namespace

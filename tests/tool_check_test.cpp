@@ -113,6 +113,16 @@ TEST(ToolCheck, ReportsEachDamageOfATableOfBrokenSets)
          1, "districts=2 offices=1 streets=2 houses=3 free=1 lost=0 problems=1"},
         {"partial tail", [](SmallTown& t) { t.AppendBytes(t.files.StreetFile.Path(), std::vector<std::uint8_t>(100, 7)); },
          1, "districts=2 offices=1 streets=2 houses=3 free=0 lost=0 problems=1"},
+        {"root leading nowhere: every record lost",
+         [](SmallTown& t) { t.SetBranchLink(t.files.DistrictFile, kRootSlot, kNext, NoLink); }, 1,
+         "districts=0 offices=0 streets=0 houses=0 free=0 lost=8 problems=1"},
+        {"a text in place of the district file",
+         [](SmallTown& t) {
+             const std::string json = "{\n \"districts\": [\n  {\n   \"name\": \"A\",\n   \"info\": \"4\",\n   "
+                                      "\"offices\": []\n  }\n ]\n}\n" + std::string(700, ' ');
+             WriteBytes(t.files.DistrictFile.Path(), std::vector<std::uint8_t>(json.begin(), json.end()));
+         },
+         5, "districts=0 offices=0 streets=0 houses=0 free=0 lost=6 problems=5"},
         {"office file without its header",
          [](SmallTown& t) { WriteBytes(t.files.OfficeFile.Path(), {}); }, 2,
          "districts=2 offices=0 streets=0 houses=0 free=0 lost=5 problems=2"},

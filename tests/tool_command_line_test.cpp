@@ -38,12 +38,16 @@ TEST(ToolCommandLine, ExitStatusAndMessageOfEachKindOfCall)
     auto houses = ReadBytes(dir.File("broken.kvr"));
     houses.push_back(0);
     WriteBytes(dir.File("broken.kvr"), houses);
+    // An export beside the database, given to check by mistake: its siblings are the town's.
+    const std::string exported = "{\"districts\":[" + std::string(1200, ' ') + "]}\n";
+    WriteBytes(dir.File("town.json"), std::vector<std::uint8_t>(exported.begin(), exported.end()));
     const std::vector<Line> lines = {
         {{}, ExitUnusable, "Usage: housing-tool COMMAND"},
         {{"--help"}, ExitOk, "housing-tool COMMAND --help"},
         {{"fix", town}, ExitUnusable, "unknown command \"fix\""},
         {{"check", town}, ExitOk, "districts=1 offices=1 streets=2 houses=50 free=0 lost=0 problems=0\n"},
-        {{"check", broken}, ExitProblems, "partial record of 1 bytes"},
+        {{"check", broken}, ExitProblems, "partial record of 1 byte at"},
+        {{"check", dir.File("town.json")}, ExitProblems, "town.json: slot 0: this is not the district file of a database"},
         {{"check", dir.File("none.db")}, ExitUnusable, "does not exist"},
         {{"check"}, ExitUnusable, "expected: housing-tool check PATH"},
         {{"check", town, "--deep"}, ExitUnusable, "unknown option --deep"},

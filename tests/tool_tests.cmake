@@ -11,6 +11,8 @@ hr_add_test(tool_tests
     ${CMAKE_CURRENT_LIST_DIR}/tool_reclaim_siblings_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tool_manners_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tool_file_faults_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tool_outside_files_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tool_exits_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sample_town_test.cpp
   LIBS plain_test_main test_store_support toolkit store)
 target_compile_definitions(tool_tests PRIVATE HR_SAMPLE_DATA="${CMAKE_SOURCE_DIR}/data")

@@ -1,5 +1,7 @@
 #include "tools/check.h"
 
+#include "tools/counted.h"
+
 #include "store/chain.h"
 #include "store/level.h"
 #include "store/quoted_text.h"
@@ -33,6 +35,7 @@ public:
             MeasureFile(level);
         }
         const TBranchRecord root = ReadRecordAt<TBranchRecord>(files_.DistrictFile, kRootSlot);
+        ReportForeignFile(ReadRecordAt<TBranchRecord>(files_.DistrictFile, kHeaderSlot).Next(), root.Next());
         WalkLive<TBranchRecord>(Level::District, root.Next(), LinkHolder{Level::District, kRootSlot, "Next"});
         for (const Level level : kLevels) {
             WithRecordOf(level, [&]<class Record>(std::type_identity<Record>) { WalkFree<Record>(level); });
@@ -40,6 +43,7 @@ public:
         for (const Level level : kLevels) {
             CollectLost(level);
         }
+        ReportEveryRecordLost();
         return std::move(report_);
     }
 
@@ -58,10 +62,10 @@ private:
         CountOf(level) = count;
         const auto tail = file.ByteSize() % static_cast<std::uint64_t>(InfoOf(level).shape.size);
         if (tail != 0) {
-            Report(level, count, "partial record of " + std::to_string(tail) + " bytes at the end of the file");
+            Report(level, count, "partial record of " + Counted(static_cast<long>(tail), "byte", "bytes") + " at the end of the file");
         }
         if (count < ReservedOf(level)) {
-            Report(level, count, "reserved record missing: the file holds " + std::to_string(count) + " whole records");
+            Report(level, count, "reserved record missing: the file holds " + Counted(count, "whole record", "whole records"));
         }
     }
 
@@ -104,7 +108,7 @@ private:
         }
         if (slot >= count) {
             Report(holder.level, holder.slot,
-                   link + " points past the end" + where + " (" + std::to_string(count) + " whole records)");
+                   link + " points past the end" + where + " (" + Counted(count, "whole record", "whole records") + ")");
             return false;
         }
         const std::int32_t mark = MarksOf(level).Get(slot);
@@ -180,6 +184,38 @@ private:
                 return;
             }
             lost.push_back(slot);
+        }
+    }
+
+    // A file that is not a database at all (an export, a text, another program's file) gets one
+    // line that says so first, before the problems its bytes make when read as records: neither
+    // of the two links every district file begins with, the free chain's and the districts',
+    // leads to a record or ends.
+    void ReportForeignFile(Slot freeHead, Slot firstDistrict)
+    {
+        const auto leads = [&](Slot slot) {
+            return slot == NoLink || (slot >= kDistrictReservedRecords && slot < CountOf(Level::District));
+        };
+        if (!leads(freeHead) && !leads(firstDistrict)) {
+            Report(Level::District, kHeaderSlot,
+                   "this is not the district file of a database: its header and root records hold no links of one "
+                   "(an export or another file?); give the district file of a set, such as town.db");
+        }
+    }
+
+    // Records on no chain at all, with nothing reachable from the root: not a database emptied
+    // by its user but one whose making stopped part-way or whose root was overwritten.
+    void ReportEveryRecordLost()
+    {
+        long live = 0;
+        for (const LevelTally& level : report_.levels) {
+            live += level.live;
+        }
+        if (live == 0 && report_.Lost() > 0) {
+            Report(Level::District, kRootSlot,
+                   "no entry is reachable from the root, yet " + Counted(report_.Lost(), "record is", "records are") +
+                       " on no chain: the database was not made to the end or its root was "
+                       "overwritten; every record is lost");
         }
     }
 

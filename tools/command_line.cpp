@@ -2,6 +2,7 @@
 
 #include "tools/check.h"
 #include "tools/command_args.h"
+#include "tools/counted.h"
 #include "tools/database_files.h"
 #include "tools/export.h"
 #include "tools/generate.h"
@@ -47,7 +48,9 @@ An error names the file and the system's reason.
 
 constexpr const char* kExitNote = R"(
 Exit status: 0 success, 1 problems found (check, reclaim), 2 unusable input: missing file,
-bad arguments, a file that is not a database, a text that does not fit, a failed write.
+bad arguments, a file that is not a database, a text that does not fit, a failed write
+(standard output included), 3 busy: another program is working on the database and
+nothing was done; try again.
 )";
 
 struct Command {
@@ -101,10 +104,11 @@ int RunReclaim(const CommandArgs& args, const ToolStreams& streams, FileSystem& 
         return ExitProblems;
     }
     for (const Level level : kLevels) {
-        streams.out << InfoOf(level).plural << ": " << outcome.check.levels[IndexOf(level)].lost.size()
-                    << " slots reclaimed\n";
+        const auto reclaimed = static_cast<long>(outcome.check.levels[IndexOf(level)].lost.size());
+        streams.out << InfoOf(level).plural << ": " << Counted(reclaimed, "slot", "slots") << " reclaimed\n";
     }
-    streams.out << "reclaimed " << outcome.check.Lost() << " lost slots in " << args.positional[0] << '\n';
+    streams.out << "reclaimed " << Counted(outcome.check.Lost(), "lost slot", "lost slots") << " in "
+                << args.positional[0] << '\n';
     return ExitOk;
 }
 
@@ -269,11 +273,21 @@ int RunTool(const std::vector<std::string>& args, const ToolStreams& streams, Fi
             throw ToolError("expected: housing-tool " + std::string(command->usage));
         }
         const std::string& database = parsed.positional.back();
+        int status = ExitOk;
         try {
-            return command->run(parsed, streams, system);
+            status = command->run(parsed, streams, system);
         } catch (const IoError& error) {
             throw FileFailure(command->makesDatabase ? "write" : "read", database, error);
         }
+        // A report that did not reach its reader is a failure, whatever the command did.
+        streams.out.flush();
+        if (!streams.out) {
+            throw ToolError(std::string("cannot write the report to standard output: ") + std::strerror(errno));
+        }
+        return status;
+    } catch (const DatabaseBusy& error) {
+        streams.err << "housing-tool " << command->name << ": " << error.what() << '\n';
+        return ExitBusy;
     } catch (const std::exception& error) {
         streams.err << "housing-tool " << command->name << ": " << error.what() << '\n';
         return ExitUnusable;

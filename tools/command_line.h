@@ -7,7 +7,7 @@
 #include <vector>
 
 // Exit statuses of housing-tool.
-enum ExitStatus : int { ExitOk = 0, ExitProblems = 1, ExitUnusable = 2 };
+enum ExitStatus : int { ExitOk = 0, ExitProblems = 1, ExitUnusable = 2, ExitBusy = 3 };
 
 struct ToolStreams {
     std::ostream& out;

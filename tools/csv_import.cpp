@@ -1,4 +1,6 @@
 #include "tools/csv.h"
+
+#include "tools/counted.h"
 #include "store/level.h"
 #include "tools/stored_text.h"
 #include "tools/tool_error.h"
@@ -31,7 +33,7 @@ public:
         : fields_(fields), line_(line), columns_(columns)
     {
         if (fields.size() != columns.size()) {
-            throw ToolError(Where() + ": " + std::to_string(fields.size()) + " fields, expected " +
+            throw ToolError(Where() + ": " + Counted(static_cast<long>(fields.size()), "field", "fields") + ", expected " +
                             std::to_string(columns.size()));
         }
         const auto level = std::find_if(kLevels.begin(), kLevels.end(),

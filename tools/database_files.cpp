@@ -59,7 +59,8 @@ std::unique_ptr<DatabaseLock> LockDatabase(const std::string& path, LockKind kin
     try {
         return std::make_unique<DatabaseLock>(system, names.district, kind, kDatabaseLockWait, completion);
     } catch (const DatabaseBusyError&) {
-        throw ToolError("the database \"" + path + "\" is busy: another program is working on it; nothing was done");
+        throw DatabaseBusy("the database \"" + path +
+                           "\" is busy: another program is working on it; nothing was done, try again");
     } catch (const IoError& error) {
         throw ToolError("cannot open \"" + names.district + "\": " + error.what());
     }
@@ -93,11 +94,16 @@ void NameNewDatabase(const std::string& path, FileSet& files)
     const FileNames names = DeriveFileNames(path);
     RefuseOwnSibling(names);
     ClearInterruptedMaking(files.DistrictFile.System(), names);
+    FileSystem& system = files.DistrictFile.System();
     for (const std::string& name : PathsOf(names)) {
-        // A dangling link looks missing here; creating the file then refuses it.
-        if (TypeOf(files.DistrictFile.System(), name) != PathType::Missing) {
+        // A link leading nowhere (a share that is not mounted) is taken as well: the set must
+        // not replace it.
+        if (NameTaken(system, name)) {
             throw ToolError("\"" + name + "\" already exists; a new database needs four new files");
         }
+    }
+    if (NameTaken(system, names.journal) && system.IsLink(names.journal)) {
+        throw ToolError("\"" + names.journal + "\" is a symbolic link; a new database needs a journal file of its own");
     }
     files.AssignNames(names);
 }

@@ -1,10 +1,12 @@
 #include "tools/level_counts.h"
 
+#include "tools/counted.h"
+
 std::string CountsText(const LevelCounts& counts)
 {
     std::string text;
     for (const Level level : kLevels) {
-        text += (text.empty() ? "" : ", ") + std::to_string(counts[IndexOf(level)]) + " " + InfoOf(level).plural;
+        text += (text.empty() ? "" : ", ") + Counted(counts[IndexOf(level)], InfoOf(level).singular, InfoOf(level).plural);
     }
     return text;
 }

@@ -2,8 +2,9 @@
 
 #include "store/file_set.h"
 #include "store/level.h"
+#include "tools/counted.h"
 #include "tools/database_files.h"
-#include "tools/file_output.h"
+#include "tools/replacement_file.h"
 #include "tools/report_chart.h"
 #include "tools/report_formats.h"
 #include "tools/report_html.h"
@@ -85,21 +86,9 @@ bool SameFile(const std::string& left, const std::string& right)
 // disk, so a failure leaves an existing file as it was.
 void WriteWholeFile(FileSystem& system, const std::string& path, const std::string& text)
 {
-    const std::string partial = path + ".partial";
-    try {
-        FileOutput output(system.Open(partial, OpenMode::CreateOrTruncate));
-        output.Stream() << text;
-        output.Finish();
-        system.Rename(partial, path);
-        system.SyncDirectory(DirectoryOf(path));
-    } catch (const std::system_error& error) {
-        try {
-            system.Remove(partial);
-        } catch (const std::system_error&) {
-            // Never made, or already renamed: the failure being reported says enough.
-        }
-        throw FileFailure("write", path, error.code().value());
-    }
+    ReplacementFile output(system, path);
+    output.Stream() << text;
+    output.PutInPlace();
 }
 
 std::string OptionOr(const CommandArgs& args, const char* name, const char* fallback)
@@ -141,7 +130,8 @@ int RunReport(const CommandArgs& args, const ToolStreams& streams, FileSystem& s
     const std::string text = Rendered(report, format, database);
     if (output != args.options.end()) {
         WriteWholeFile(system, output->second, text);
-        streams.err << "reported " << report.total.houses << " houses in " << report.groups.size() << " groups to "
+        streams.err << "reported " << Counted(report.total.houses, "house", "houses") << " in "
+                    << Counted(static_cast<long>(report.groups.size()), "group", "groups") << " to "
                     << output->second << '\n';
         return ExitOk;
     }

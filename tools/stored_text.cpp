@@ -1,5 +1,7 @@
 #include "tools/stored_text.h"
 
+#include "tools/counted.h"
+
 #include "store/cp1251.h"
 #include "store/quoted_text.h"
 #include "tools/tool_error.h"
@@ -44,6 +46,6 @@ void ThrowUnstorableText(std::string_view utf8, int capacity, const std::string&
         }
         throw ToolError(where + ": " + QuotedText(utf8) + " holds a character that Windows-1251 cannot hold");
     }
-    throw ToolError(where + ": " + std::to_string(bytes->size()) + " characters, more than the " +
+    throw ToolError(where + ": " + Counted(static_cast<long>(bytes->size()), "character", "characters") + ", more than the " +
                     std::to_string(capacity) + " the field holds");
 }

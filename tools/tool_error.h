@@ -11,6 +11,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The database is in use by another program for longer than the tool waits: nothing is wrong
+// with the input, and the same command may succeed a moment later.
+class DatabaseBusy : public ToolError {
+public:
+    using ToolError::ToolError;
+};
+
 // The system's own text for why a file operation failed ("No space left on device"), from the
 // error number the failure carries; its own text when it carries none.
 std::string ReasonOf(const std::exception& failure);

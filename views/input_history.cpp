@@ -82,7 +82,7 @@ bool HoldsLine(const std::string& content, const std::string& text)
     return false;
 }
 
-IoError HistoryFailure(int error)
+IoError HistoryFailure(int error, const std::string& fileName)
 {
     switch (error) {
     case EACCES:
@@ -92,7 +92,7 @@ IoError HistoryFailure(int error)
     case ENOSPC:
     case EDQUOT: return IoError(IoError::DiskFull, error);
     case ENOTDIR: return IoError(IoError::InvalidFilename, error);
-    default: return IoError::FromSystem(error);
+    default: return IoError::FromSystem(error, fileName);
     }
 }
 
@@ -137,6 +137,45 @@ void Append(FileHandle& file, const std::string& line)
     }
 }
 
+// What the file keeps when a value would take it past its bound: the newest whole lines that
+// leave a quarter of the bound free, so that room is made once in many appends, not each time.
+std::string NewestLines(const std::string& content, std::size_t room)
+{
+    const std::size_t target = kHistoryFileLimit / 4 * 3;
+    const std::size_t keep = room < target ? target - room : 0;
+    if (content.size() <= keep) {
+        return content;
+    }
+    const std::size_t lineStart = content.find('\n', content.size() - keep);
+    return lineStart == std::string::npos ? std::string() : content.substr(lineStart + 1);
+}
+
+// Puts `content` in place of the file whole: written under a new name beside it, put on the
+// disk, then renamed over it, so a failure leaves the old lines as they were.
+void ReplaceWhole(const std::string& fileName, const std::string& content, FileSystem& system)
+{
+    const std::string fresh = fileName + ".new";
+    try {
+        system.Remove(fresh);
+    } catch (const std::system_error&) {
+        // Nothing left from an earlier attempt: the usual case.
+    }
+    const std::unique_ptr<FileHandle> file = system.Open(fresh, OpenMode::CreateNew);
+    try {
+        Append(*file, content);
+        file->Close();
+        system.Rename(fresh, fileName);
+    } catch (const std::system_error&) {
+        try {
+            system.Remove(fresh);
+        } catch (const std::system_error&) {
+            // The write's own failure is the one reported.
+        }
+        throw;
+    }
+    system.SyncDirectory(DirectoryOf(fileName));
+}
+
 } // namespace
 
 std::vector<std::string> LoadHistory(const std::string& fileName, FileSystem& system)
@@ -164,17 +203,24 @@ std::vector<std::string> LoadHistory(const std::string& fileName, FileSystem& sy
 void RememberInput(const std::string& fileName, const std::string& text, FileSystem& system)
 {
     try {
-        if (HoldsLine(ReadWhole(fileName, system), text)) {
+        const std::string content = ReadWhole(fileName, system);
+        if (HoldsLine(content, text)) {
+            return;
+        }
+        const std::string line = text + "\r\n";
+        if (content.size() + line.size() > kHistoryFileLimit) {
+            // A remembered value never fails for want of room: the oldest values make it.
+            ReplaceWhole(fileName, NewestLines(content, line.size()) + line, system);
             return;
         }
         bool made = false;
         const std::unique_ptr<FileHandle> file = OpenForAppend(fileName, system, made);
-        Append(*file, text + "\r\n");
+        Append(*file, line);
         file->Close();
         if (made) {
             system.SyncDirectory(DirectoryOf(fileName));
         }
     } catch (const std::system_error& error) {
-        throw HistoryFailure(ErrorOf(error));
+        throw HistoryFailure(ErrorOf(error), fileName);
     }
 }

@@ -20,6 +20,8 @@ std::vector<std::string> LoadHistory(const std::string& fileName, FileSystem& sy
 
 // Appends `text` and CR LF at the very end of the file unless a line equals it exactly
 // (same length, same bytes; a CR before LF belongs to the line end), and puts it on the disk.
-// The file is created when missing. A value written in part is cut off again. Failures raise
+// The file is created when missing. When the value would take the file past kHistoryFileLimit,
+// the oldest values are dropped to make room (the file is written anew beside and renamed into
+// place). A value written in part is cut off again. Failures raise
 // IoError; a file LoadHistory refuses raises its PlatformError.
 void RememberInput(const std::string& fileName, const std::string& text, FileSystem& system = RealFileSystem());
