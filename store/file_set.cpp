@@ -1,6 +1,7 @@
 #include "store/file_set.h"
 
 #include "store/posix_file_system.h"
+#include "store/records.h"
 
 #include <exception>
 #include <utility>
@@ -23,10 +24,12 @@ FileSet::FileSet()
       StreetFile(*ownSystem_),
       HouseFile(*ownSystem_)
 {
+    DistrictFile.SetReservedRecords(kDistrictShape.reservedRecords);
 }
 
 FileSet::FileSet(FileSystem& system) : DistrictFile(system), OfficeFile(system), StreetFile(system), HouseFile(system)
 {
+    DistrictFile.SetReservedRecords(kDistrictShape.reservedRecords);
 }
 
 FileSet::~FileSet() = default;

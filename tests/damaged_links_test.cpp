@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -87,6 +88,113 @@ TEST_F(SharedChainTest, ExportStopsAtTheSharedChainNamingTheFile)
         EXPECT_NE(std::string(error.what()).find(files.StreetFile.Path()), std::string::npos) << error.what();
     }
     EXPECT_LT(out.str().size(), 4096u);
+}
+
+// A live chain led onto a reserved record: the header of any file, or the district file's root.
+struct ReservedLink {
+    const char* what;
+    Level level;       // of the record holding the link
+    int offset;        // Next or Child
+    Level reached;     // the file whose reserved record it leads to
+    Slot reserved;
+};
+
+class ReservedRecordTest : public WindowTest, public ::testing::WithParamInterface<ReservedLink> {
+protected:
+    // District Д, office Жэк 1, street Лесная, house 1, and the link of the case damaged.
+    ReservedRecordTest()
+    {
+        CreateDatabase(files, dir);
+        entrySlots[0] = AddRecordUnder(files, Level::District, NoLink, MakeBranch(W("Д")));
+        entrySlots[1] = AddRecordUnder(files, Level::Office, entrySlots[0], MakeBranch(W("Жэк 1")));
+        entrySlots[2] = AddRecordUnder(files, Level::Street, entrySlots[1], MakeBranch(W("Лесная")));
+        entrySlots[3] = AddRecordUnder(files, Level::House, entrySlots[2], MakeHouse("1"));
+        const ReservedLink& link = GetParam();
+        SetLink(FileOf(files, link.level).Path(), InfoOf(link.level).shape, entrySlots[IndexOf(link.level)], link.offset,
+                link.reserved);
+    }
+
+    FileSet files;
+    std::array<Slot, kLevelCount> entrySlots{};
+};
+
+TEST_P(ReservedRecordTest, BrowsingStopsThereAndAnAddWritesNothing)
+{
+    const ReservedLink& link = GetParam();
+    Open();
+    for (ListBox* list : {form->ListBox1, form->ListBox2, form->ListBox3}) {
+        if (list->Count() > 0) {
+            Click(list, 0);
+        }
+    }
+    const std::string file = FileOf(files, link.reached).Path();
+    EXPECT_NE(LastMessage().find(file), std::string::npos) << LastMessage();
+    EXPECT_NE(LastMessage().find("служебную запись"), std::string::npos) << LastMessage();
+    for (const ListBox* list : {form->ListBox1, form->ListBox2, form->ListBox3, form->ListBox4}) {
+        for (const std::string& item : Items(list)) {
+            EXPECT_FALSE(item.empty()) << "a reserved record shown as an entry";
+        }
+    }
+
+    const auto before = AllBytes();
+    messages.messages.clear();
+    switch (link.level) {
+    case Level::District: AddDistrict("Я"); break;
+    case Level::Office: AddOffice("Я"); break;
+    case Level::Street:
+    case Level::House: AddHouse("9"); break;
+    }
+    EXPECT_NE(LastMessage().find(file), std::string::npos) << LastMessage();
+    EXPECT_EQ(AllBytes(), before) << "an add linked through the damage";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, ReservedRecordTest,
+    ::testing::Values(ReservedLink{"OfficeNextOnHeader", Level::Office, TBranchRecord::kNextOffset, Level::Office, 0},
+                      ReservedLink{"DistrictNextOnRoot", Level::District, TBranchRecord::kNextOffset, Level::District, 1},
+                      ReservedLink{"DistrictNextOnHeader", Level::District, TBranchRecord::kNextOffset, Level::District, 0},
+                      ReservedLink{"StreetChildOnHeader", Level::Street, TBranchRecord::kChildOffset, Level::House, 0},
+                      ReservedLink{"HouseNextOnHeader", Level::House, THouseRecord::kNextOffset, Level::House, 0}),
+    [](const ::testing::TestParamInfo<ReservedLink>& param) { return std::string(param.param.what); });
+
+// The house file's free chain led into a live house of another street: an add must not take
+// that house's slot, or the house and the chain behind it are overwritten.
+class FreeChainIntoLiveTest : public WindowTest {
+protected:
+    // District Д, office Жэк, streets Лесная (houses 1, 2, 3) and Садовая; the house file's
+    // header leads to house 1.
+    FreeChainIntoLiveTest()
+    {
+        CreateDatabase(files, dir);
+        const Slot district = AddRecordUnder(files, Level::District, NoLink, MakeBranch(W("Д")));
+        const Slot office = AddRecordUnder(files, Level::Office, district, MakeBranch(W("Жэк")));
+        const Slot street = AddRecordUnder(files, Level::Street, office, MakeBranch(W("Лесная")));
+        AddRecordUnder(files, Level::Street, office, MakeBranch(W("Садовая")));
+        for (const char* number : {"1", "2", "3"}) {
+            const Slot house = AddRecordUnder(files, Level::House, street, MakeHouse(number));
+            firstHouse = firstHouse == NoLink ? house : firstHouse;
+        }
+        SetLink(files.HouseFile.Path(), kHouseShape, 0, THouseRecord::kNextOffset, firstHouse);
+    }
+
+    FileSet files;
+    Slot firstHouse = NoLink;
+};
+
+TEST_F(FreeChainIntoLiveTest, AnAddRefusesTheLiveSlotAndWritesNothing)
+{
+    Open();
+    Click(form->ListBox1, 0);
+    Click(form->ListBox2, 0);
+    Click(form->ListBox3, 1);
+    ASSERT_EQ(U(form->ListBox3->ItemText(1)), "Садовая");
+    const auto before = AllBytes();
+    AddHouse("5");
+    EXPECT_NE(LastMessage().find(files.HouseFile.Path()), std::string::npos) << LastMessage();
+    EXPECT_NE(LastMessage().find("не свободна"), std::string::npos) << LastMessage();
+    EXPECT_EQ(AllBytes(), before);
+    Click(form->ListBox3, 0);
+    EXPECT_EQ(Items(form->ListBox4), (std::vector<std::string>{"1", "2", "3"}));
 }
 
 // A loop between two districts at the start of a district file that claims sixteen million
