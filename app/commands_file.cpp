@@ -36,6 +36,18 @@ FileNames NamesForChosenFile(const std::string& chosen)
     return names;
 }
 
+// An existing database chosen with "Создать" is opened silently, but not one whose names lead
+// to fewer than four files: the lock refuses that. What else it finds (a sibling missing, the
+// database busy) the next command reports, as before.
+void RefuseSharedFiles(const FileSet& files)
+{
+    try {
+        LockDatabase(files, LockKind::Shared);
+    } catch (const IoError&) {
+    } catch (const DatabaseBusyError&) {
+    }
+}
+
 } // namespace
 
 void TForm1::N2Click()
@@ -46,11 +58,16 @@ void TForm1::N2Click()
     const FileNames names = NamesForChosenFile(OpenDialog1.FileName());
     LeaveOpenDatabase();
     Files.AssignNames(names);
+    bool opened = true;
     try {
         Files.DistrictFile.Open(TBranchRecord::kSize);
-        return;
     } catch (const IoError&) {
         // The district file cannot be opened: this is the signal to create the database.
+        opened = false;
+    }
+    if (opened) {
+        RefuseSharedFiles(Files);
+        return;
     }
     ClearInterruptedMaking(Files.DistrictFile.System(), names);
     for (const std::string* sibling : {&names.office, &names.street, &names.house}) {

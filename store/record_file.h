@@ -59,6 +59,8 @@ public:
     // A write that fails part-way past the old end of the file is cut back to whole records,
     // so a full disk never leaves a partial record behind.
     void Write(std::span<const std::uint8_t> record);
+    // The device and inode of the file open.
+    FileIdentity Identity() const;
     // Whole records in the file; a partial tail does not count.
     Slot Count() const;
     // The file's length in bytes, a partial tail included.
