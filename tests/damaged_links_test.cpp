@@ -1,5 +1,4 @@
 #include "store/chain.h"
-#include "store/record_bytes.h"
 #include "store/slots.h"
 #include "tests/window_fixture.h"
 #include "tools/check.h"
@@ -28,15 +27,6 @@ long PeakResidentKiB()
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
-}
-
-// Sets the 32-bit link at `offset` of record `slot` in the file at `path`.
-void SetLink(const std::string& path, RecordShape shape, Slot slot, int offset, Slot value)
-{
-    auto bytes = ReadBytes(path);
-    const auto size = static_cast<std::size_t>(shape.size);
-    record_bytes::WriteLink(std::span(bytes).subspan(static_cast<std::size_t>(slot) * size, size), offset, value);
-    WriteBytes(path, bytes);
 }
 
 // Makes the file claim `records` records of `shape` without storing them: a sparse tail of
