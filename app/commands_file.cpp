@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include "app/damage_watch.h"
 #include "store/chain.h"
 #include "store/database_lock.h"
 #include "store/level.h"
@@ -67,6 +68,7 @@ void TForm1::N2Click()
     }
     if (opened) {
         RefuseSharedFiles(Files);
+        Damage->Start();
         return;
     }
     ClearInterruptedMaking(Files.DistrictFile.System(), names);
@@ -89,6 +91,7 @@ void TForm1::N3Click()
     LeaveOpenDatabase();
     Files.AssignNames(names);
     ShowDistricts();
+    Damage->Start();
 }
 
 void TForm1::ShowDistricts()

@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include "app/damage_watch.h"
 #include "platform/error_dispatch.h"
 #include "store/database_change.h"
 
@@ -158,6 +159,7 @@ TForm1::TForm1(QWidget* parent)
     BuildSearchPage();
     PageControl1->setCurrentWidget(TabSheet2);
     BuildMenus();
+    Damage = new DamageWatch(Files, this);
     CheckpointTimer = new QTimer(this);
     CheckpointTimer->setObjectName(QStringLiteral("CheckpointTimer"));
     CheckpointTimer->setSingleShot(true);

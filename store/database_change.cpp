@@ -1,13 +1,23 @@
 #include "store/database_change.h"
 
+#include "store/io_error.h"
 #include "store/journal_recovery.h"
 
 #include <algorithm>
 
 namespace {
 
+// No change is made while damage is known: it would spread it.
+void RefuseKnownDamage(const FileSet& files)
+{
+    if (!files.KnownDamage.empty()) {
+        throw DamagedFileError(files.KnownDamage);
+    }
+}
+
 std::unique_ptr<DatabaseLock> ExclusiveLock(FileSet& files, Locking locking)
 {
+    RefuseKnownDamage(files);
     return locking == Locking::Take ? LockDatabase(files, LockKind::Exclusive) : nullptr;
 }
 
@@ -68,6 +78,7 @@ JournalEntry DatabaseChange::Commit()
 
 bool ApplyAsChange(FileSet& files, const JournalEntry& entry, std::uint64_t expectedSequence)
 {
+    RefuseKnownDamage(files);
     const auto lock = LockDatabase(files, LockKind::Exclusive);
     JournalFile journal(files.DistrictFile.System(), files.JournalPath());
     const JournalState state = Settled(files, journal, lock.get());

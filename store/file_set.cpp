@@ -40,6 +40,7 @@ void FileSet::AssignNames(const FileNames& names)
     const bool another = !DistrictFile.IsNamed() || DistrictFile.Path() != names.district;
     journalPath_ = names.journal;
     LastChange = {};
+    KnownDamage.clear();
     const std::pair<RecordFile*, const std::string*> files[] = {
         {&DistrictFile, &names.district}, {&OfficeFile, &names.office},
         {&StreetFile, &names.street},     {&HouseFile, &names.house}};

@@ -43,6 +43,11 @@ public:
     // The last change a command of this set committed, as its journal entry.
     JournalEntry LastChange;
 
+    // What a check of the database found wrong, as the message a command that would change it
+    // refuses with; empty while no damage is known. A write through damage spreads it (an add
+    // after a cross-linked record takes a live slot, a delete frees another entry's records).
+    std::string KnownDamage;
+
     const std::string& JournalPath() const { return journalPath_; }
 
     // Names all four files; a file still open under its old name is closed first. All four

@@ -1,9 +1,12 @@
 #include "store/chain.h"
 #include "store/slots.h"
 #include "tests/window_fixture.h"
+#include "app/damage_watch.h"
 #include "tools/check.h"
 #include "tools/export.h"
 
+#include <QMetaObject>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -65,6 +68,59 @@ TEST_F(SharedChainTest, SearchMeetsEveryRecordOnceAndNamesTheFile)
     form->Button5->click();
     EXPECT_NE(LastMessage().find(files.StreetFile.Path()), std::string::npos) << LastMessage();
     EXPECT_EQ(form->StringGrid2->RowCount(), 1 + 3) << "the headings, then the houses of the shared street once";
+}
+
+// Deleting Жэк 2 would free Жэк 1's street and houses, which the next add would take. The
+// background check finds the shared chain; while it is known, every command that writes
+// refuses, naming the problem and the way out, and browsing and search go on.
+TEST_F(SharedChainTest, WritesAreRefusedWhileTheCheckKnowsOfDamage)
+{
+    Open();
+    form->Damage->Wait();
+    Click(form->ListBox1, 0);
+    Click(form->ListBox2, 1);
+    ASSERT_EQ(U(form->ListBox2->ItemText(1)), "Жэк 2");
+    const auto before = AllBytes();
+    messages.messages.clear();
+    form->N18->trigger();
+    EXPECT_NE(LastMessage().find("повреждена"), std::string::npos) << LastMessage();
+    EXPECT_NE(LastMessage().find(files.OfficeFile.Path()), std::string::npos) << LastMessage();
+    EXPECT_NE(LastMessage().find("housing-tool repair"), std::string::npos) << LastMessage();
+    EXPECT_EQ(AllBytes(), before) << "the delete freed records of another office";
+
+    messages.messages.clear();
+    AddDistrict("Я");
+    EXPECT_NE(LastMessage().find("housing-tool repair"), std::string::npos) << LastMessage();
+    EXPECT_EQ(AllBytes(), before);
+
+    messages.messages.clear();
+    Click(form->ListBox2, 0);
+    EXPECT_EQ(Items(form->ListBox3), std::vector<std::string>{"Лесная"});
+    EXPECT_EQ(LastMessage(), "") << "browsing goes on";
+}
+
+// A sound database stays writable once checked; another program that damages it later is
+// noticed by the next look, as is a repair of the damage.
+TEST_F(SharedChainTest, TheWatchLooksAgainAfterAnotherProgramChangedTheDatabase)
+{
+    SetLink(files.OfficeFile.Path(), kBranchShape, second, TBranchRecord::kChildOffset, NoLink);
+    Open();
+    form->Damage->Wait();
+    EXPECT_EQ(form->Files.KnownDamage, "");
+    AddDistrict("Я");
+    EXPECT_EQ(LastMessage(), "");
+
+    // Another program's command: one change through the journal, then the damage by bytes.
+    FileSet other;
+    other.AssignNames(DeriveFileNames(files.DistrictFile.Path()));
+    AddEntry(other, Level::District, {}, {W("Ю"), ""});
+    SetLink(files.OfficeFile.Path(), kBranchShape, second, TBranchRecord::kChildOffset, street);
+    QTimer* poll = form->findChild<QTimer*>(QStringLiteral("DamagePollTimer"));
+    ASSERT_NE(poll, nullptr);
+    ASSERT_TRUE(poll->isActive());
+    QMetaObject::invokeMethod(poll, "timeout");
+    form->Damage->Wait();
+    EXPECT_NE(form->Files.KnownDamage.find(files.OfficeFile.Path()), std::string::npos) << form->Files.KnownDamage;
 }
 
 TEST_F(SharedChainTest, ExportStopsAtTheSharedChainNamingTheFile)
