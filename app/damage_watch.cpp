@@ -44,6 +44,7 @@ DamageWatch::~DamageWatch()
 void DamageWatch::Start()
 {
     checkedAt_.reset();
+    ownChangesAtCheck_ = 0;
     Look(std::nullopt);
     poll_->start();
 }
@@ -61,11 +62,9 @@ void DamageWatch::Poll()
     if (busy_ || !files_.DistrictFile.IsNamed()) {
         return;
     }
-    // The window's own change right after the check changes nothing the check found.
-    if (checkedAt_ && files_.LastChange.sequence == *checkedAt_ + 1) {
-        checkedAt_ = files_.LastChange.sequence;
-    }
-    Look(checkedAt_);
+    // The window's own changes since the check change nothing it found: unchanged is a
+    // journal whose number moved by exactly their count.
+    Look(checkedAt_ ? std::optional(*checkedAt_ + (files_.OwnChanges - ownChangesAtCheck_)) : std::nullopt);
 }
 
 void DamageWatch::Look(std::optional<std::uint64_t> unchangedAt)
@@ -77,6 +76,7 @@ void DamageWatch::Look(std::optional<std::uint64_t> unchangedAt)
         return;
     }
     busy_ = true;
+    lookedWithOwnChanges_ = files_.OwnChanges;
     const std::string path = files_.DistrictFile.Path();
     worker_ = std::thread([this, path, unchangedAt] {
         const Finding finding = Examine(path, unchangedAt);
@@ -93,6 +93,7 @@ DamageWatch::Finding DamageWatch::Examine(const std::string& path, std::optional
         const DatabaseLock lock(files.DistrictFile.System(), path, LockKind::Shared);
         finding.sequence = lock.Journal().Sequence();
         if (unchangedAt && *unchangedAt == finding.sequence) {
+            finding.unchanged = true;
             return finding;
         }
         for (const Level level : kLevels) {
@@ -113,9 +114,18 @@ DamageWatch::Finding DamageWatch::Examine(const std::string& path, std::optional
 void DamageWatch::Take(const std::string& path, const Finding& finding)
 {
     busy_ = false;
-    if (!finding.checked || !files_.DistrictFile.IsNamed() || files_.DistrictFile.Path() != path) {
+    if (!files_.DistrictFile.IsNamed() || files_.DistrictFile.Path() != path) {
+        return;
+    }
+    if (finding.unchanged) {
+        checkedAt_ = finding.sequence;
+        ownChangesAtCheck_ = lookedWithOwnChanges_;
+        return;
+    }
+    if (!finding.checked) {
         return;
     }
     checkedAt_ = finding.sequence;
+    ownChangesAtCheck_ = lookedWithOwnChanges_;
     files_.KnownDamage = finding.damage;
 }

@@ -35,6 +35,7 @@ public:
 private:
     struct Finding {
         bool checked = false;
+        bool unchanged = false;
         std::uint64_t sequence = 0;
         std::string damage;
     };
@@ -49,5 +50,9 @@ private:
     QTimer* poll_;
     std::thread worker_;
     std::atomic<bool> busy_{false};
+    // The journal's sequence number at the last check, and the set's own changes then.
     std::optional<std::uint64_t> checkedAt_;
+    std::uint64_t ownChangesAtCheck_ = 0;
+    // The set's own changes when the look under way began.
+    std::uint64_t lookedWithOwnChanges_ = 0;
 };

@@ -73,6 +73,7 @@ JournalEntry DatabaseChange::Commit()
         return entry;
     }
     Record(files_, journal_, state_, entry, [&] { transaction_.WriteInPlace(); });
+    ++files_.OwnChanges;
     return entry;
 }
 
@@ -88,6 +89,7 @@ bool ApplyAsChange(FileSet& files, const JournalEntry& entry, std::uint64_t expe
     JournalEntry change = entry;
     change.sequence = state.Sequence() + 1;
     Record(files, journal, state, change, [&] { ApplyEntry(files, change); });
+    ++files.OwnChanges;
     files.LastChange = change;
     return true;
 }
