@@ -50,8 +50,9 @@ inline constexpr std::chrono::milliseconds kDatabaseLockWait{3000};
 class DatabaseLock {
 public:
     // Throws DatabaseBusyError when the lock cannot be had within `wait`, the record files'
-    // errors when a file of the set cannot be opened (a missing sibling is passed over), SharedFileError when two are one file, and JournalError when the journal is
-    // damaged or its entries cannot be written in place.
+    // errors when a file of the set cannot be opened (a missing sibling is passed over),
+    // SharedFileError when two are one file, and JournalError when the journal is damaged or
+    // its entries cannot be written in place.
     DatabaseLock(FileSystem& system, const std::string& districtPath, LockKind kind,
                  std::chrono::milliseconds wait = kDatabaseLockWait,
                  JournalCompletion completion = JournalCompletion::Complete);
