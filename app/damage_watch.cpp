@@ -32,6 +32,13 @@ DamageWatch::DamageWatch(FileSet& files, QObject* parent) : QObject(parent), fil
     poll_->setObjectName(QStringLiteral("DamagePollTimer"));
     poll_->setInterval(kPollMilliseconds);
     connect(poll_, &QTimer::timeout, this, &DamageWatch::Poll);
+    // A command that writes right after the database was opened waits for the check: the lock
+    // the check gives back would otherwise let it through before the finding arrives.
+    files_.BeforeChange = [this] {
+        if (busy_) {
+            Wait();
+        }
+    };
 }
 
 DamageWatch::~DamageWatch()

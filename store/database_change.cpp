@@ -8,8 +8,11 @@
 namespace {
 
 // No change is made while damage is known: it would spread it.
-void RefuseKnownDamage(const FileSet& files)
+void RefuseKnownDamage(FileSet& files)
 {
+    if (files.BeforeChange) {
+        files.BeforeChange();
+    }
     if (!files.KnownDamage.empty()) {
         throw DamagedFileError(files.KnownDamage);
     }

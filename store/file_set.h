@@ -4,6 +4,7 @@
 #include "store/record_file.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -51,6 +52,9 @@ public:
     // refuses with; empty while no damage is known. A write through damage spreads it (an add
     // after a cross-linked record takes a live slot, a delete frees another entry's records).
     std::string KnownDamage;
+    // Called before a command changes the database, so that a check under way finishes first
+    // and what it finds is known to the command.
+    std::function<void()> BeforeChange;
 
     const std::string& JournalPath() const { return journalPath_; }
 

@@ -99,6 +99,16 @@ TEST_F(SharedChainTest, WritesAreRefusedWhileTheCheckKnowsOfDamage)
     EXPECT_EQ(LastMessage(), "") << "browsing goes on";
 }
 
+// A write right after opening, while the check still runs, waits for what it finds.
+TEST_F(SharedChainTest, AWriteRightAfterOpeningWaitsForTheCheck)
+{
+    Open();
+    const auto before = AllBytes();
+    AddDistrict("Я");
+    EXPECT_NE(LastMessage().find("housing-tool repair"), std::string::npos) << LastMessage();
+    EXPECT_EQ(AllBytes(), before);
+}
+
 // A sound database stays writable once checked; another program that damages it later is
 // noticed by the next look, as is a repair of the damage.
 TEST_F(SharedChainTest, TheWatchLooksAgainAfterAnotherProgramChangedTheDatabase)
@@ -227,7 +237,7 @@ protected:
     Slot firstHouse = NoLink;
 };
 
-TEST_F(FreeChainIntoLiveTest, AnAddRefusesTheLiveSlotAndWritesNothing)
+TEST_F(FreeChainIntoLiveTest, TheWindowRefusesTheAddAndWritesNothing)
 {
     Open();
     Click(form->ListBox1, 0);
@@ -237,10 +247,25 @@ TEST_F(FreeChainIntoLiveTest, AnAddRefusesTheLiveSlotAndWritesNothing)
     const auto before = AllBytes();
     AddHouse("5");
     EXPECT_NE(LastMessage().find(files.HouseFile.Path()), std::string::npos) << LastMessage();
-    EXPECT_NE(LastMessage().find("не свободна"), std::string::npos) << LastMessage();
     EXPECT_EQ(AllBytes(), before);
     Click(form->ListBox3, 0);
     EXPECT_EQ(Items(form->ListBox4), (std::vector<std::string>{"1", "2", "3"}));
+}
+
+// Without the window's check (a command of the store alone), the allocation itself refuses
+// the slot: its bytes are not a free record's.
+TEST_F(FreeChainIntoLiveTest, TheAllocationRefusesTheLiveSlot)
+{
+    const auto before = ReadBytes(files.HouseFile.Path());
+    const std::vector<Selected> street{{W("Д"), 0}, {W("Жэк"), 0}, {W("Садовая"), 1}};
+    try {
+        AddEntry(files, Level::House, street, {"5", "", "", "", ""});
+        ADD_FAILURE() << "the add took a slot";
+    } catch (const DamagedFileError& error) {
+        EXPECT_NE(std::string(error.what()).find("не свободна"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find(files.HouseFile.Path()), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(ReadBytes(files.HouseFile.Path()), before);
 }
 
 // A loop between two districts at the start of a district file that claims sixteen million
