@@ -2,6 +2,7 @@
 
 #include "app/chosen_file.h"
 
+#include "app/damage_watch.h"
 #include "store/chain.h"
 #include "store/database_lock.h"
 #include "store/level.h"
@@ -11,6 +12,22 @@
 #include "store/set_making.h"
 #include "store/slots.h"
 
+namespace {
+
+// An existing database chosen with "Создать" is opened silently, but not one whose names lead
+// to fewer than four files: the lock refuses that. What else it finds (a sibling missing, the
+// database busy) the next command reports, as before.
+void RefuseSharedFiles(const FileSet& files)
+{
+    try {
+        LockDatabase(files, LockKind::Shared);
+    } catch (const IoError&) {
+    } catch (const DatabaseBusyError&) {
+    }
+}
+
+} // namespace
+
 void TForm1::N2Click()
 {
     if (!OpenDialog1.Execute(this)) {
@@ -19,11 +36,17 @@ void TForm1::N2Click()
     const FileNames names = NamesForChosenFile(OpenDialog1.FileName());
     LeaveOpenDatabase();
     Files.AssignNames(names);
+    bool opened = true;
     try {
         Files.DistrictFile.Open(TBranchRecord::kSize);
-        return;
     } catch (const IoError&) {
         // The district file cannot be opened: this is the signal to create the database.
+        opened = false;
+    }
+    if (opened) {
+        RefuseSharedFiles(Files);
+        Damage->Start();
+        return;
     }
     ClearInterruptedMaking(Files.DistrictFile.System(), names);
     // A link leading nowhere (a share that is not mounted) is taken too: the new set would
@@ -47,6 +70,7 @@ void TForm1::N3Click()
     LeaveOpenDatabase();
     Files.AssignNames(names);
     ShowDistricts();
+    Damage->Start();
 }
 
 void TForm1::ShowDistricts()

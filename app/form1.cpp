@@ -1,6 +1,7 @@
 #include "app/form1.h"
 
 #include "app/grid_commands.h"
+#include "app/damage_watch.h"
 #include "platform/error_dispatch.h"
 #include "platform/save_dialog.h"
 #include "platform/grid_mouse_aids.h"
@@ -174,6 +175,7 @@ TForm1::TForm1(QWidget* parent)
     StatusBar1 = Named(statusBar(), "StatusBar1");
     Label16 = Named(new QLabel(StatusBar1), "Label16");
     StatusBar1->addWidget(Label16, 1);
+    Damage = new DamageWatch(Files, this);
     CheckpointTimer = new QTimer(this);
     CheckpointTimer->setObjectName(QStringLiteral("CheckpointTimer"));
     CheckpointTimer->setSingleShot(true);

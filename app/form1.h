@@ -28,6 +28,7 @@ class QPushButton;
 class QStatusBar;
 class QTabWidget;
 class QTimer;
+class DamageWatch;
 
 // The program's one window: four groups of input fields on the left, the browsing lists with
 // the detail grid and the search page on the right, and the menus. Every control is a public
@@ -254,6 +255,9 @@ public:
     void CheckpointOpenDatabase();
     // Fires once the window has been idle a moment after a command.
     QTimer* CheckpointTimer;
+    // Checks the open database in the background; commands that write refuse while it knows
+    // of damage.
+    DamageWatch* Damage;
 
     // Shows or hides a group's replace button. While shown it stands in front of the add button
     // that shares its place, so that it can be pressed; adding stays on the menu.

@@ -245,8 +245,11 @@ void ReportWindow::Show(const Outcome& outcome)
     if (!outcome.error.isEmpty()) {
         // Nothing of a report the files could not give whole is shown.
         model_->clear();
-        delete Chart->chart();
+        // The view lets go of the old chart only once it has the new one: deleted before,
+        // the view would take a deleted chart off its scene.
+        QChart* const shown = Chart->chart();
         Chart->setChart(new QChart);
+        delete shown;
         hasReport_ = false;
         report_ = {};
         Status->setText(QStringLiteral("Отчёт не составлен: ") + outcome.error);

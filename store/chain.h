@@ -35,8 +35,9 @@ void WriteRecordAt(RecordFile& file, Slot slot, const Record& record)
 
 // Guards the walks along the links of one file: a walk that meets a record it, or another
 // walk sharing its marks, has met already has found a loop or two chains joined in a damaged
-// file, and stops with an error naming the file. So a damaged file costs at most one read per
-// record, and a walk never needs the file's size.
+// file, and stops with an error naming the file; so does a walk that reaches one of the file's
+// reserved records. So a damaged file costs at most one read per record, and a walk never
+// needs the file's size.
 class ChainWalk {
 public:
     // A walk of its own.

@@ -1,13 +1,26 @@
 #include "store/database_change.h"
 
+#include "store/io_error.h"
 #include "store/journal_recovery.h"
 
 #include <algorithm>
 
 namespace {
 
+// No change is made while damage is known: it would spread it.
+void RefuseKnownDamage(FileSet& files)
+{
+    if (files.BeforeChange) {
+        files.BeforeChange();
+    }
+    if (!files.KnownDamage.empty()) {
+        throw DamagedFileError(files.KnownDamage);
+    }
+}
+
 std::unique_ptr<DatabaseLock> ExclusiveLock(FileSet& files, Locking locking)
 {
+    RefuseKnownDamage(files);
     return locking == Locking::Take ? LockDatabase(files, LockKind::Exclusive) : nullptr;
 }
 
@@ -63,11 +76,13 @@ JournalEntry DatabaseChange::Commit()
         return entry;
     }
     Record(files_, journal_, state_, entry, [&] { transaction_.WriteInPlace(); });
+    ++files_.OwnChanges;
     return entry;
 }
 
 bool ApplyAsChange(FileSet& files, const JournalEntry& entry, std::uint64_t expectedSequence)
 {
+    RefuseKnownDamage(files);
     const auto lock = LockDatabase(files, LockKind::Exclusive);
     JournalFile journal(files.DistrictFile.System(), files.JournalPath());
     const JournalState state = Settled(files, journal, lock.get());
@@ -77,6 +92,7 @@ bool ApplyAsChange(FileSet& files, const JournalEntry& entry, std::uint64_t expe
     JournalEntry change = entry;
     change.sequence = state.Sequence() + 1;
     Record(files, journal, state, change, [&] { ApplyEntry(files, change); });
+    ++files.OwnChanges;
     files.LastChange = change;
     return true;
 }

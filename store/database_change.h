@@ -21,7 +21,8 @@ enum class Locking { Take, HeldByCaller };
 // One command that changes the database, all or nothing: under the exclusive lock it first
 // completes what an earlier program left in the journal, then keeps the command's writes in
 // memory until Commit, which appends them to the journal with one flush and only then writes
-// them in place. Destroyed without Commit, it has written nothing.
+// them in place. Destroyed without Commit, it has written nothing. While the set knows of
+// damage (KnownDamage), it refuses with that message before anything is read or written.
 class DatabaseChange {
 public:
     explicit DatabaseChange(FileSet& files, Locking locking = Locking::Take);

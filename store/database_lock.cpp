@@ -1,9 +1,13 @@
 #include "store/database_lock.h"
 
 #include "store/io_error.h"
+#include "store/level.h"
 #include "store/journal_recovery.h"
 #include "store/quoted_text.h"
 #include "store/records.h"
+
+#include <algorithm>
+#include <array>
 
 DatabaseBusyError::DatabaseBusyError(const std::string& districtPath)
     : std::runtime_error("База данных занята другой программой: \"" + districtPath +
@@ -11,18 +15,81 @@ DatabaseBusyError::DatabaseBusyError(const std::string& districtPath)
 {
 }
 
+SharedFileError::SharedFileError(const std::string& first, const std::string& second)
+    : std::runtime_error("Файлы " + QuotedText(first) + " и " + QuotedText(second) +
+                         " базы данных — один и тот же файл (ссылка на него под другим именем): два уровня базы "
+                         "затёрли бы в нём записи друг друга. Ничего не изменено; дайте каждому файлу базы свой "
+                         "отдельный файл."),
+      first_(first),
+      second_(second)
+{
+}
+
 namespace {
 
-void Take(RecordFile& district, const std::string& path, LockKind kind, std::chrono::milliseconds wait)
+const std::string& PathOf(const FileNames& names, Level level)
 {
-    district.Name(path);
-    if (kind == LockKind::Shared) {
-        district.OpenForReading(TBranchRecord::kSize);
-    } else {
-        district.Open(TBranchRecord::kSize);
+    switch (level) {
+    case Level::District: return names.district;
+    case Level::Office: return names.office;
+    case Level::Street: return names.street;
+    case Level::House: break;
     }
-    if (!district.Lock(kind, wait)) {
-        throw DatabaseBusyError(path);
+    return names.house;
+}
+
+// Compared after opening, by what the descriptors reach, so that no link is missed; a missing
+// sibling is left to the command.
+void RequireDistinctFiles(const FileSet& files)
+{
+    std::array<FileIdentity, kLevelCount> identities{};
+    std::array<bool, kLevelCount> open{};
+    for (std::size_t i = 0; i < kLevelCount; ++i) {
+        const RecordFile& file = FileOf(files, LevelAt(i));
+        open[i] = file.IsOpen();
+        if (!open[i]) {
+            continue;
+        }
+        identities[i] = file.Identity();
+        for (std::size_t j = 0; j < i; ++j) {
+            if (open[j] && identities[j] == identities[i]) {
+                throw SharedFileError(FileOf(files, LevelAt(j)).Path(), file.Path());
+            }
+        }
+    }
+}
+
+// Opens and locks the four files, district first, and makes sure they are four files.
+void Take(FileSet& files, const std::string& path, LockKind kind, std::chrono::milliseconds wait)
+{
+    const FileNames names = DeriveFileNames(path);
+    for (const Level level : kLevels) {
+        RecordFile& file = FileOf(files, level);
+        file.Name(PathOf(names, level));
+        try {
+            if (kind == LockKind::Shared) {
+                file.OpenForReading(InfoOf(level).shape.size);
+            } else {
+                file.Open(InfoOf(level).shape.size);
+            }
+        } catch (const IoError& error) {
+            // A missing sibling is no file to keep apart: the command's own opening of it
+            // reports it, as it always has.
+            if (level == Level::District || error.code() != IoError::FileNotFound) {
+                throw;
+            }
+            continue;
+        }
+    }
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    // Before locking: two locks of one file under two names would wait for each other.
+    RequireDistinctFiles(files);
+    for (const Level level : kLevels) {
+        RecordFile& file = FileOf(files, level);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (file.IsOpen() && !file.Lock(kind, std::max(left, std::chrono::milliseconds{0}))) {
+            throw DatabaseBusyError(path);
+        }
     }
 }
 
@@ -56,9 +123,9 @@ JournalState Recover(FileSystem& system, const std::string& districtPath, Journa
 
 DatabaseLock::DatabaseLock(FileSystem& system, const std::string& districtPath, LockKind kind,
                            std::chrono::milliseconds wait, JournalCompletion completion)
-    : district_(system)
+    : locked_(system)
 {
-    Take(district_, districtPath, kind, wait);
+    Take(locked_, districtPath, kind, wait);
     if (completion == JournalCompletion::LookOnly) {
         return;
     }
@@ -73,9 +140,11 @@ DatabaseLock::DatabaseLock(FileSystem& system, const std::string& districtPath, 
     }
     // Entries left by a program that did not finish: they are written in place under the
     // exclusive lock, then the shared one is taken again.
-    district_.Close();
+    for (const Level level : kLevels) {
+        FileOf(locked_, level).Close();
+    }
     {
-        RecordFile exclusive(system);
+        FileSet exclusive(system);
         try {
             Take(exclusive, districtPath, LockKind::Exclusive, wait);
         } catch (const IoError& error) {
@@ -87,7 +156,7 @@ DatabaseLock::DatabaseLock(FileSystem& system, const std::string& districtPath, 
         const JournalState now = journal.Look();
         journal_ = now.NeedsRecovery() ? Recover(system, districtPath, journal, now) : now;
     }
-    Take(district_, districtPath, kind, wait);
+    Take(locked_, districtPath, kind, wait);
 }
 
 std::unique_ptr<DatabaseLock> LockDatabase(const FileSet& files, LockKind kind)

@@ -15,6 +15,20 @@ public:
     explicit DatabaseBusyError(const std::string& districtPath);
 };
 
+// Two files of one database are one file under two names (a symbolic or a hard link): the
+// levels kept in it would overwrite each other's records.
+class SharedFileError : public std::runtime_error {
+public:
+    SharedFileError(const std::string& first, const std::string& second);
+
+    const std::string& First() const { return first_; }
+    const std::string& Second() const { return second_; }
+
+private:
+    std::string first_;
+    std::string second_;
+};
+
 // Whether taking the lock completes what the journal holds (every command does), or only
 // looks (a check that reports a journal it cannot complete).
 enum class JournalCompletion { Complete, LookOnly };
@@ -24,16 +38,21 @@ inline constexpr std::chrono::milliseconds kDatabaseLockWait{3000};
 
 // Two programs on one database (two clerks, one shared folder) must never interleave their
 // writes: each command holds this lock for its whole run, exclusive when it writes, shared when
-// it only reads. It is an advisory lock of the open file description of a descriptor of the
-// district file that only the lock uses, so the command's own opening and closing of the
-// database's files never drops it. Released when destroyed. Whatever an earlier program left
-// committed in the database's journal and not yet in place is completed first, so that no
-// command, reading or writing, sees the database without it.
+// it only reads. It is an advisory lock of the open file descriptions of descriptors of all
+// four files that only the lock uses, so the command's own opening and closing of the
+// database's files never drops it, and two databases whose district files share a sibling (a
+// backup "town.bak.db" beside "town.db", linked siblings) are kept apart where they meet. The
+// files are locked district first, in the same order by every program. Four names that lead to
+// fewer than four files are refused (SharedFileError) before anything is read. Released when
+// destroyed. Whatever an earlier program left committed in the database's journal and not yet
+// in place is completed first, so that no command, reading or writing, sees the database
+// without it.
 class DatabaseLock {
 public:
     // Throws DatabaseBusyError when the lock cannot be had within `wait`, the record files'
-    // errors when the district file cannot be opened, and JournalError when the journal is
-    // damaged or its entries cannot be written in place.
+    // errors when a file of the set cannot be opened (a missing sibling is passed over),
+    // SharedFileError when two are one file, and JournalError when the journal is damaged or
+    // its entries cannot be written in place.
     DatabaseLock(FileSystem& system, const std::string& districtPath, LockKind kind,
                  std::chrono::milliseconds wait = kDatabaseLockWait,
                  JournalCompletion completion = JournalCompletion::Complete);
@@ -44,7 +63,7 @@ public:
     const JournalState& Journal() const { return journal_; }
 
 private:
-    RecordFile district_;
+    FileSet locked_;
     JournalState journal_;
 };
 

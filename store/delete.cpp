@@ -40,7 +40,7 @@ class ReleaseGuard {
 public:
     void Admit(RecordFile& file, Slot slot)
     {
-        if (slot >= 0 && slot < kOtherReservedRecords) {
+        if (slot >= 0 && slot < file.ReservedRecords()) {
             throw ReservedSlotLinked(file, slot);
         }
         if (slot < 0) {
@@ -139,8 +139,7 @@ void DeleteFromChain(FilesDownward levels, Slot& head, const Selected& selected,
 {
     RecordFile& file = *levels.front();
     const Located<Record> entry = FindSelected<Record>(file, head, selected);
-    const Slot firstOrdinary = holder.isRoot ? kDistrictReservedRecords : kOtherReservedRecords;
-    if (entry.slot < firstOrdinary) {
+    if (entry.slot < file.ReservedRecords()) {
         throw ReservedSlotLinked(file, entry.slot);
     }
     Unlink(file, head, entry, holder);

@@ -1,6 +1,7 @@
 #include "store/file_set.h"
 
 #include "store/posix_file_system.h"
+#include "store/records.h"
 
 #include <exception>
 #include <utility>
@@ -23,10 +24,12 @@ FileSet::FileSet()
       StreetFile(*ownSystem_),
       HouseFile(*ownSystem_)
 {
+    DistrictFile.SetReservedRecords(kDistrictShape.reservedRecords);
 }
 
 FileSet::FileSet(FileSystem& system) : DistrictFile(system), OfficeFile(system), StreetFile(system), HouseFile(system)
 {
+    DistrictFile.SetReservedRecords(kDistrictShape.reservedRecords);
 }
 
 FileSet::~FileSet() = default;
@@ -37,6 +40,7 @@ void FileSet::AssignNames(const FileNames& names)
     const bool another = !DistrictFile.IsNamed() || DistrictFile.Path() != names.district;
     journalPath_ = names.journal;
     LastChange = {};
+    KnownDamage.clear();
     const std::pair<RecordFile*, const std::string*> files[] = {
         {&DistrictFile, &names.district}, {&OfficeFile, &names.office},
         {&StreetFile, &names.street},     {&HouseFile, &names.house}};

@@ -3,6 +3,8 @@
 #include "store/journal_format.h"
 #include "store/record_file.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,6 +44,17 @@ public:
 
     // The last change a command of this set committed, as its journal entry.
     JournalEntry LastChange;
+    // How many changes commands of this set have committed: each took the journal's next
+    // sequence number, so a database whose number moved by more was changed by another program.
+    std::uint64_t OwnChanges = 0;
+
+    // What a check of the database found wrong, as the message a command that would change it
+    // refuses with; empty while no damage is known. A write through damage spreads it (an add
+    // after a cross-linked record takes a live slot, a delete frees another entry's records).
+    std::string KnownDamage;
+    // Called before a command changes the database, so that a check under way finishes first
+    // and what it finds is known to the command.
+    std::function<void()> BeforeChange;
 
     const std::string& JournalPath() const { return journalPath_; }
 

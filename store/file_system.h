@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <sys/types.h>
 
 // Every file operation of the program and the tools goes through this narrow interface, so
 // that tests can fail any one of them, shorten a transfer or cut the power. Failures throw
@@ -36,6 +37,14 @@ struct FileStamp {
     friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 
+// What a file is, whatever names it goes by.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
 class FileHandle {
 public:
     virtual ~FileHandle() = default;
@@ -49,6 +58,8 @@ public:
     virtual std::size_t WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) = 0;
     virtual std::uint64_t Size() = 0;
     virtual PathType Type() = 0;
+    // The device and inode of the file open, so that two names of one file (links) are told.
+    virtual FileIdentity Identity() = 0;
     virtual void Truncate(std::uint64_t size) = 0;
     // Puts the file's data and size on the disk (not its times).
     virtual void Sync() = 0;

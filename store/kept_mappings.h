@@ -1,19 +1,13 @@
 #pragma once
 
+#include "store/file_system.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <sys/types.h>
 #include <vector>
-
-// What a file is, whatever names it goes by.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-
-    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-};
 
 // A read-only shared mapping of a whole file and some room past its end, through a descriptor
 // of its own: unmapped and closed when its last holder lets go. It is the file's own pages, so

@@ -107,6 +107,12 @@ public:
     // What an open file is never changes: it was asked on opening.
     PathType Type() override { return type_; }
 
+    FileIdentity Identity() override
+    {
+        const struct stat info = Stat();
+        return FileIdentity{info.st_dev, info.st_ino};
+    }
+
     void Truncate(std::uint64_t size) override
     {
         while (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {

@@ -243,6 +243,16 @@ std::uint64_t RecordFile::ByteSize() const
     }
 }
 
+FileIdentity RecordFile::Identity() const
+{
+    RequireOpen();
+    try {
+        return handle_->Identity();
+    } catch (const std::system_error& error) {
+        throw IoError::FromSystem(error.code().value());
+    }
+}
+
 Slot RecordFile::Count() const
 {
     const std::uint64_t records = ByteSize() / static_cast<std::uint64_t>(recordSize_);

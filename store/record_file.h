@@ -37,6 +37,10 @@ public:
     bool IsNamed() const { return named_; }
     bool IsOpen() const { return handle_ != nullptr; }
     FileSystem& System() const { return *system_; }
+    // How many records at the file's start are the level's own (the header; in the district
+    // file the root too): no chain may lead onto them.
+    Slot ReservedRecords() const { return reservedRecords_; }
+    void SetReservedRecords(Slot count) { reservedRecords_ = count; }
 
     // Opens the existing file for reading and writing, shared, positioned at slot 0.
     void Open(int recordSize);
@@ -55,6 +59,8 @@ public:
     // A write that fails part-way past the old end of the file is cut back to whole records,
     // so a full disk never leaves a partial record behind.
     void Write(std::span<const std::uint8_t> record);
+    // The device and inode of the file open.
+    FileIdentity Identity() const;
     // Whole records in the file; a partial tail does not count.
     Slot Count() const;
     // The file's length in bytes, a partial tail included.
@@ -86,6 +92,7 @@ private:
     std::unique_ptr<FileHandle> handle_;
     int recordSize_ = 0;
     Slot position_ = 0;
+    Slot reservedRecords_ = 1;
     bool unsynced_ = false;
     PendingRecords* pending_ = nullptr;
 };

@@ -1,10 +1,12 @@
 #include "store/slots.h"
 
 #include "store/io_error.h"
+#include "store/quoted_text.h"
 #include "store/record_bytes.h"
 #include "store/set_making.h"
 
 #include <algorithm>
+#include <span>
 #include <system_error>
 #include <vector>
 
@@ -20,6 +22,23 @@ void CreateEmptyFile(RecordFile& file, RecordShape shape, int reservedRecords, C
     file.Close();
 }
 
+namespace {
+
+// Every release writes the header's image into the slot, Next apart, and every allocation
+// copies a free slot whole into the header: so all bytes but Next of a free slot equal the
+// header's. A slot on the free chain that differs was written since, by an add: it is live,
+// and handing it out would overwrite an entry and the chain behind it.
+bool LooksFree(std::span<const std::uint8_t> header, std::span<const std::uint8_t> slot, RecordShape shape)
+{
+    const auto next = static_cast<std::size_t>(shape.nextOffset);
+    const std::size_t afterNext = next + sizeof(Slot);
+    return std::equal(header.begin(), header.begin() + static_cast<std::ptrdiff_t>(next), slot.begin()) &&
+           std::equal(header.begin() + static_cast<std::ptrdiff_t>(afterNext), header.end(),
+                      slot.begin() + static_cast<std::ptrdiff_t>(afterNext));
+}
+
+} // namespace
+
 Slot AllocateSlot(RecordFile& file, RecordShape shape)
 {
     std::vector<std::uint8_t> header(static_cast<size_t>(shape.size));
@@ -30,11 +49,16 @@ Slot AllocateSlot(RecordFile& file, RecordShape shape)
         slot = file.Count();
     } else if (slot >= 0 && slot < shape.reservedRecords) {
         file.Close();
-        throw DamagedFileError("Файл \"" + file.Path() + "\" повреждён: цепочка свободных записей ведёт на служебную запись.");
+        throw DamagedFileError("Файл " + QuotedText(file.Path()) + " повреждён: цепочка свободных записей ведёт на служебную запись.");
     } else {
         std::vector<std::uint8_t> taken(header.size());
         file.Seek(slot);
         file.Read(taken);
+        if (!LooksFree(header, taken, shape)) {
+            file.Close();
+            throw DamagedFileError("Файл " + QuotedText(file.Path()) + " повреждён: цепочка свободных записей ведёт на запись " +
+                                   std::to_string(slot) + ", которая не свободна.");
+        }
         file.Seek(kHeaderSlot);
         file.Write(taken);
     }

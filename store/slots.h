@@ -20,7 +20,8 @@ void CreateEmptyFile(RecordFile& file, RecordShape shape, int reservedRecords, C
 
 // Takes a slot for a new record: the head of the free chain (copied whole into the header),
 // or the slot just past the last record. Opens and closes the file itself. A free link onto a
-// reserved record is a damaged header: DamagedFileError, nothing written.
+// reserved record, or onto a record whose bytes are not a free record's (a live entry the free
+// chain was led into), is damage: DamagedFileError, nothing written.
 Slot AllocateSlot(RecordFile& file, RecordShape shape);
 
 // Puts slots of one file at the head of its free chain. Each released slot gets the header's

@@ -67,6 +67,8 @@ public:
         return real_->Type();
     }
 
+    FileIdentity Identity() override { return real_->Identity(); }
+
     void Truncate(std::uint64_t size) override
     {
         CallScope call(system_, "Truncate " + path_);

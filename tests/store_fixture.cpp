@@ -4,6 +4,7 @@
 #include "store/cp1251.h"
 #include "store/entry_commands.h"
 #include "store/file_sync.h"
+#include "store/record_bytes.h"
 #include "store/slots.h"
 
 #include <cstdlib>
@@ -141,4 +142,12 @@ void MakeTownWithLostHouses(const TempDir& dir, FileSystem& system, std::initial
     auto houses = ReadBytes(files.HouseFile.Path());
     houses.resize(houses.size() + static_cast<std::size_t>(lost) * static_cast<std::size_t>(THouseRecord::kSize));
     WriteBytes(files.HouseFile.Path(), houses);
+}
+
+void SetLink(const std::string& path, RecordShape shape, Slot slot, int offset, Slot value)
+{
+    auto bytes = ReadBytes(path);
+    const auto size = static_cast<std::size_t>(shape.size);
+    record_bytes::WriteLink(std::span(bytes).subspan(static_cast<std::size_t>(slot) * size, size), offset, value);
+    WriteBytes(path, bytes);
 }

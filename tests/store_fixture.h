@@ -29,6 +29,9 @@ std::vector<std::uint8_t> ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 bool FileExists(const std::string& path);
 
+// Sets the 32-bit link at `offset` of record `slot` in the file at `path`: a damaged file.
+void SetLink(const std::string& path, RecordShape shape, Slot slot, int offset, Slot value);
+
 TBranchRecord MakeBranch(const std::string& name, const std::string& info = "");
 THouseRecord MakeHouse(const std::string& number, const std::string& kind = "", const std::string& year = "",
                        const std::string& flats = "", const std::string& floors = "");

@@ -87,6 +87,51 @@ TEST_F(SharedSiblings, FilesThatCannotBeDistrictFilesDoNotCount)
               (std::vector<std::string>{dir.File("town.2.db"), dir.File("town.new.db")}));
 }
 
+// A snapshot in another folder ("cp -al") or a share made of links: the copy's siblings are
+// town.db's own files under other names, which no listing of the copy's folder finds.
+TEST_F(SharedSiblings, SiblingsLinkedFromAnotherFolderStopReclaim)
+{
+    const auto before = Siblings();
+    for (const bool hard : {true, false}) {
+        SCOPED_TRACE(hard ? "hard links" : "symbolic links");
+        std::filesystem::create_directory(dir.File("snap"));
+        std::filesystem::copy_file(dir.File("town.bak.db"), dir.File("snap/town.bak.db"));
+        for (const char* sibling : {"town.wec", "town.ulc", "town.kvr"}) {
+            const std::string link = dir.File(std::string("snap/") + sibling);
+            if (hard) {
+                std::filesystem::create_hard_link(dir.File(sibling), link);
+            } else {
+                std::filesystem::create_symlink(dir.File(sibling), link);
+            }
+        }
+        try {
+            ReclaimLostSlots(dir.File("snap/town.bak.db"));
+            ADD_FAILURE() << "reclaimed";
+        } catch (const ToolError& error) {
+            EXPECT_NE(std::string(error.what()).find("nothing was reclaimed"), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(Siblings(), before);
+        std::filesystem::remove_all(dir.File("snap"));
+    }
+}
+
+// A read-only district file beside is still a database whose records live in the siblings.
+TEST_F(SharedSiblings, AReadOnlyDistrictFileBesideStopsReclaim)
+{
+    std::filesystem::permissions(dir.File("town.db"), std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::group_read |
+                                                          std::filesystem::perms::others_read);
+    const auto before = Siblings();
+    try {
+        ReclaimLostSlots(dir.File("town.bak.db"));
+        ADD_FAILURE() << "reclaimed";
+    } catch (const ToolError& error) {
+        EXPECT_NE(std::string(error.what()).find("\"" + dir.File("town.db") + "\""), std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(Siblings(), before);
+}
+
 TEST_F(SharedSiblings, ReclaimRunsOnceTheOtherDistrictFileHasMoved)
 {
     std::filesystem::create_directory(dir.File("old"));

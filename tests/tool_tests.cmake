@@ -9,6 +9,7 @@ hr_add_test(tool_tests
     ${CMAKE_CURRENT_LIST_DIR}/tool_import_text_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tool_import_readers_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tool_reclaim_siblings_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tool_repair_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tool_manners_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tool_file_faults_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tool_outside_files_test.cpp

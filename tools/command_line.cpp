@@ -2,13 +2,14 @@
 
 #include "tools/check.h"
 #include "tools/command_args.h"
-#include "tools/counted.h"
+#include "store/counted.h"
 #include "tools/database_files.h"
 #include "tools/export.h"
 #include "tools/generate.h"
 #include "tools/import.h"
 #include "store/io_error.h"
 #include "tools/reclaim.h"
+#include "tools/repair.h"
 #include "tools/report_command.h"
 #include "tools/tool_error.h"
 
@@ -89,6 +90,10 @@ int RunCheck(const CommandArgs& args, const ToolStreams& streams, FileSystem& sy
         streams.out << JournalPathOf(args.positional[0]) << ": " << journalProblem << '\n';
     }
     WriteCheckReport(report, streams.out);
+    if (!report.problems.empty()) {
+        streams.err << "housing-tool check: the database is damaged; \"housing-tool repair " << args.positional[0]
+                    << " -o NEW\" makes a sound copy of what can be reached\n";
+    }
     return report.problems.empty() && journalProblem.empty() ? ExitOk : ExitProblems;
 }
 
@@ -138,6 +143,24 @@ int RunExport(const CommandArgs& args, const ToolStreams& streams, FileSystem& s
     }
     progress.Clear();
     streams.err << "exported " << CountsText(counts) << " to standard output\n";
+    return ExitOk;
+}
+
+int RunRepair(const CommandArgs& args, const ToolStreams& streams, FileSystem& system)
+{
+    const auto output = args.options.find("output");
+    if (output == args.options.end()) {
+        throw ToolError("-o NEW is required: repair writes a new database and leaves PATH as it is");
+    }
+    const auto lock = LockDatabase(args.positional[0], LockKind::Shared, system);
+    ProgressLine progress = ProgressOf(streams, "repairing");
+    const RepairOutcome outcome = RepairDatabase(args.positional[0], output->second, progress.Report(), system);
+    progress.Clear();
+    for (const Problem& skipped : outcome.skipped) {
+        streams.out << "skipped: " << skipped.file << ": slot " << skipped.slot << ": " << skipped.what << '\n';
+    }
+    streams.out << "repaired " << CountsText(outcome.salvaged) << " into " << output->second << "; "
+                << outcome.skipped.size() << " damaged links not followed\n";
     return ExitOk;
 }
 
@@ -203,6 +226,16 @@ Ends with one line on standard error that counts the entries exported; standard 
 holds the export alone.
 )",
          {{"format", 0}, {"output", 'o'}}, 1, false, RunExport},
+        {"repair", "repair PATH -o NEW", R"(Makes a new database NEW from every entry of PATH that can be reached from the district
+chain without crossing damage: a link onto a reserved record, outside its file, negative,
+or onto a record met already (a loop, two chains joined) ends its chain there, and what lies
+behind it is left out. Each record is carried once, every chain comes out sorted, equal
+names in the order they were met. PATH is only read. Prints one line per link not followed
+("skipped: file: slot N: what"), then the entries carried over. Run check on NEW, then use
+NEW in place of PATH.
+  -o NEW, --output NEW: the new database (its four files must not exist).
+)",
+         {{"output", 'o'}}, 1, false, RunRepair},
         {"import", "import FILE PATH", R"(Creates a new database at PATH and stores the entries of FILE, json or csv as export
 writes them (json when FILE starts with "{", after a UTF-8 byte-order mark and blanks):
 every chain comes out sorted as the program sorts it, and equal names keep their order,

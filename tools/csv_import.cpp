@@ -1,6 +1,6 @@
 #include "tools/csv.h"
 
-#include "tools/counted.h"
+#include "store/counted.h"
 #include "store/level.h"
 #include "tools/stored_text.h"
 #include "tools/tool_error.h"

@@ -61,6 +61,9 @@ std::unique_ptr<DatabaseLock> LockDatabase(const std::string& path, LockKind kin
     } catch (const DatabaseBusyError&) {
         throw DatabaseBusy("the database \"" + path +
                            "\" is busy: another program is working on it; nothing was done, try again");
+    } catch (const SharedFileError& error) {
+        throw ToolError("not a database: \"" + error.First() + "\" and \"" + error.Second() +
+                        "\" are one file under two names (a link); two levels in it would overwrite each other");
     } catch (const IoError& error) {
         throw ToolError("cannot open \"" + names.district + "\": " + error.what());
     }

@@ -1,6 +1,6 @@
 #include "tools/level_counts.h"
 
-#include "tools/counted.h"
+#include "store/counted.h"
 
 std::string CountsText(const LevelCounts& counts)
 {

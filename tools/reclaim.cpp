@@ -14,6 +14,11 @@ namespace {
 // Slots lost to one database may be live records of another that shares its sibling files.
 void RefuseSharedSiblings(const std::string& path)
 {
+    if (const auto linked = SiblingWithOtherNames(path)) {
+        throw ToolError(QuotedText(*linked) + " is a link or has other names (hard links): another database may use "
+                        "it, and a slot lost to this one may be a live record of that one, so nothing was "
+                        "reclaimed; give the database files of their own first (copy them)");
+    }
     const std::vector<std::string> others = DistrictFilesSharingSiblings(path);
     if (others.empty()) {
         return;

@@ -2,7 +2,7 @@
 
 #include "store/file_set.h"
 #include "store/level.h"
-#include "tools/counted.h"
+#include "store/counted.h"
 #include "tools/database_files.h"
 #include "tools/replacement_file.h"
 #include "tools/report_chart.h"

@@ -6,6 +6,7 @@
 #include "tools/tool_error.h"
 
 #include <algorithm>
+#include <optional>
 #include <filesystem>
 #include <system_error>
 
@@ -16,12 +17,15 @@ bool SameSiblings(const FileNames& left, const FileNames& right)
     return left.office == right.office && left.street == right.street && left.house == right.house;
 }
 
+// Whether the file may be a district file of its own: it holds a header and a root whose
+// district link is empty or inside the file. Opened for reading only, so that a read-only
+// backup is looked at too; one that cannot be read at all may be a database as well.
 bool MayBeDistrictFile(const std::string& path)
 {
     try {
         RecordFile file;
         file.Name(path);
-        file.Open(TBranchRecord::kSize);
+        file.OpenForReading(TBranchRecord::kSize);
         const Slot count = file.Count();
         if (count < kDistrictReservedRecords) {
             return false;
@@ -29,12 +33,25 @@ bool MayBeDistrictFile(const std::string& path)
         const Slot head = ReadRecordAt<TBranchRecord>(file, kRootSlot).Next();
         return head == NoLink || (head >= kDistrictReservedRecords && head < count);
     } catch (const IoError&) {
-        // A file that cannot be read is no database this tool could have made.
-        return false;
+        return true;
     }
 }
 
 } // namespace
+
+std::optional<std::string> SiblingWithOtherNames(const std::string& path)
+{
+    const FileNames names = DeriveFileNames(path);
+    for (const std::string* sibling : {&names.office, &names.street, &names.house}) {
+        std::error_code error;
+        const bool link = std::filesystem::is_symlink(*sibling, error);
+        const auto count = std::filesystem::hard_link_count(*sibling, error);
+        if (link || (!error && count > 1)) {
+            return *sibling;
+        }
+    }
+    return std::nullopt;
+}
 
 std::vector<std::string> DistrictFilesSharingSiblings(const std::string& path)
 {

@@ -1,6 +1,6 @@
 #include "tools/stored_text.h"
 
-#include "tools/counted.h"
+#include "store/counted.h"
 
 #include "store/cp1251.h"
 #include "store/quoted_text.h"

@@ -1,4 +1,4 @@
-#include "tools/counted.h"
+#include "store/counted.h"
 
 std::string Counted(long count, const std::string& one, const std::string& many)
 {

@@ -1,0 +1,138 @@
+#include "app/damage_watch.h"
+
+#include "store/database_check.h"
+#include "store/database_lock.h"
+#include "store/file_set.h"
+#include "store/quoted_text.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMetaObject>
+#include <QTimer>
+
+#include <exception>
+
+namespace {
+
+// What a command that would write says while the damage is known: the first problem, and
+// what the clerk can do about it.
+std::string DamageMessage(const std::string& path, const Problem& problem)
+{
+    return "База данных " + QuotedText(path) + " повреждена: " + problem.file + ", запись " +
+           std::to_string(problem.slot) + ": " + problem.what +
+           ". Пока она не исправлена, изменять её нельзя, чтобы повреждение не разошлось дальше; просмотр и поиск "
+           "работают. Сделайте исправленную копию командой housing-tool repair " +
+           QuotedText(path) + " -o НОВОЕ_ИМЯ.db и откройте её.";
+}
+
+} // namespace
+
+DamageWatch::DamageWatch(FileSet& files, QObject* parent) : QObject(parent), files_(files), poll_(new QTimer(this))
+{
+    poll_->setObjectName(QStringLiteral("DamagePollTimer"));
+    poll_->setInterval(kPollMilliseconds);
+    connect(poll_, &QTimer::timeout, this, &DamageWatch::Poll);
+    // A command that writes right after the database was opened waits for the check: the lock
+    // the check gives back would otherwise let it through before the finding arrives.
+    files_.BeforeChange = [this] {
+        if (busy_) {
+            Wait();
+        }
+    };
+}
+
+DamageWatch::~DamageWatch()
+{
+    if (worker_.joinable()) {
+        worker_.join();
+    }
+}
+
+void DamageWatch::Start()
+{
+    checkedAt_.reset();
+    ownChangesAtCheck_ = 0;
+    Look(std::nullopt);
+    poll_->start();
+}
+
+void DamageWatch::Wait()
+{
+    if (worker_.joinable()) {
+        worker_.join();
+    }
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void DamageWatch::Poll()
+{
+    if (busy_ || !files_.DistrictFile.IsNamed()) {
+        return;
+    }
+    // The window's own changes since the check change nothing it found: unchanged is a
+    // journal whose number moved by exactly their count.
+    Look(checkedAt_ ? std::optional(*checkedAt_ + (files_.OwnChanges - ownChangesAtCheck_)) : std::nullopt);
+}
+
+void DamageWatch::Look(std::optional<std::uint64_t> unchangedAt)
+{
+    if (worker_.joinable()) {
+        worker_.join();
+    }
+    if (!files_.DistrictFile.IsNamed()) {
+        return;
+    }
+    busy_ = true;
+    lookedWithOwnChanges_ = files_.OwnChanges;
+    const std::string path = files_.DistrictFile.Path();
+    worker_ = std::thread([this, path, unchangedAt] {
+        const Finding finding = Examine(path, unchangedAt);
+        QMetaObject::invokeMethod(this, [this, path, finding] { Take(path, finding); }, Qt::QueuedConnection);
+    });
+}
+
+DamageWatch::Finding DamageWatch::Examine(const std::string& path, std::optional<std::uint64_t> unchangedAt)
+{
+    Finding finding;
+    try {
+        FileSet files;
+        files.AssignNames(DeriveFileNames(path));
+        const DatabaseLock lock(files.DistrictFile.System(), path, LockKind::Shared);
+        finding.sequence = lock.Journal().Sequence();
+        if (unchangedAt && *unchangedAt == finding.sequence) {
+            finding.unchanged = true;
+            return finding;
+        }
+        for (const Level level : kLevels) {
+            FileOf(files, level).OpenForReading(InfoOf(level).shape.size);
+        }
+        const CheckReport report = CheckFiles(files);
+        finding.checked = true;
+        if (!report.problems.empty()) {
+            finding.damage = DamageMessage(path, report.problems.front());
+        }
+    } catch (const std::exception&) {
+        // A database that cannot be looked at now (busy, a file missing) is looked at again
+        // later; the commands report what they meet themselves.
+    }
+    return finding;
+}
+
+void DamageWatch::Take(const std::string& path, const Finding& finding)
+{
+    busy_ = false;
+    if (!files_.DistrictFile.IsNamed() || files_.DistrictFile.Path() != path) {
+        return;
+    }
+    if (finding.unchanged) {
+        checkedAt_ = finding.sequence;
+        ownChangesAtCheck_ = lookedWithOwnChanges_;
+        return;
+    }
+    if (!finding.checked) {
+        return;
+    }
+    checkedAt_ = finding.sequence;
+    ownChangesAtCheck_ = lookedWithOwnChanges_;
+    files_.KnownDamage = finding.damage;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <thread>
+
+class QTimer;
+struct FileSet;
+
+// Checks the window's database in the background, under a shared lock, when it is opened and
+// again after another program has changed it, and keeps what it finds in the set's
+// KnownDamage: while damage is known every command that writes refuses, naming the first
+// problem and the way out, and browsing and search go on.
+class DamageWatch : public QObject {
+    Q_OBJECT
+
+public:
+    DamageWatch(FileSet& files, QObject* parent);
+    ~DamageWatch() override;
+    DamageWatch(const DamageWatch&) = delete;
+    DamageWatch& operator=(const DamageWatch&) = delete;
+
+    // A check of the database the set is named for now.
+    void Start();
+    // Waits for the look under way, if any, and takes its result (for tests).
+    void Wait();
+
+    // How often the watch looks whether another program has changed the database.
+    static constexpr int kPollMilliseconds = 3000;
+
+private:
+    struct Finding {
+        bool checked = false;
+        bool unchanged = false;
+        std::uint64_t sequence = 0;
+        std::string damage;
+    };
+
+    // Looks in a thread of its own; checks unless the journal still stands at `unchangedAt`.
+    void Look(std::optional<std::uint64_t> unchangedAt);
+    void Poll();
+    void Take(const std::string& path, const Finding& finding);
+    static Finding Examine(const std::string& path, std::optional<std::uint64_t> unchangedAt);
+
+    FileSet& files_;
+    QTimer* poll_;
+    std::thread worker_;
+    std::atomic<bool> busy_{false};
+    // The journal's sequence number at the last check, and the set's own changes then.
+    std::optional<std::uint64_t> checkedAt_;
+    std::uint64_t ownChangesAtCheck_ = 0;
+    // The set's own changes when the look under way began.
+    std::uint64_t lookedWithOwnChanges_ = 0;
+};
