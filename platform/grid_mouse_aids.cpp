@@ -18,10 +18,10 @@ constexpr int kCellPadding = 8;
 
 } // namespace
 
-GridMouseAids::GridMouseAids(StringGrid* grid) : QObject(grid), grid_(grid)
+GridMouseAids::GridMouseAids(StringGrid* grid) : QObject(grid), grid_(grid), viewport_(grid->viewport())
 {
-    grid->viewport()->setMouseTracking(true);
-    grid->viewport()->installEventFilter(this);
+    viewport_->setMouseTracking(true);
+    viewport_->installEventFilter(this);
 }
 
 int GridMouseAids::EdgeAt(int x, int y) const
@@ -48,14 +48,15 @@ bool GridMouseAids::ShowTip(const QPoint& at, const QPoint& global)
         QToolTip::hideText();
         return false;
     }
-    QToolTip::showText(global, text, grid_->viewport(), cell);
+    QToolTip::showText(global, text, viewport_, cell);
     return true;
 }
 
 bool GridMouseAids::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget* viewport = grid_->viewport();
-    if (watched != viewport) {
+    // Only the viewport's own events, and only these: while the grid is taken apart its
+    // viewport still has events, and the grid must not be asked anything then.
+    if (watched != viewport_) {
         return false;
     }
     switch (event->type()) {
@@ -83,9 +84,9 @@ bool GridMouseAids::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (EdgeAt(at.x(), at.y()) >= 0) {
-            viewport->setCursor(Qt::SplitHCursor);
+            viewport_->setCursor(Qt::SplitHCursor);
         } else {
-            viewport->unsetCursor();
+            viewport_->unsetCursor();
         }
         return false;
     }

@@ -20,6 +20,7 @@ private:
     bool ShowTip(const QPoint& at, const QPoint& global);
 
     StringGrid* grid_;
+    QWidget* viewport_;
     // The column being widened, where the drag started and the column's width then.
     int dragged_ = -1;
     int dragStartX_ = 0;
