@@ -46,6 +46,9 @@ DamageWatch::~DamageWatch()
     if (worker_.joinable()) {
         worker_.join();
     }
+    for (std::thread& look : superseded_) {
+        look.join();
+    }
 }
 
 void DamageWatch::Start()
@@ -76,18 +79,22 @@ void DamageWatch::Poll()
 
 void DamageWatch::Look(std::optional<std::uint64_t> unchangedAt)
 {
+    // A look still under way (of the database opened before, say) is not waited for: the
+    // window would stand still for the whole of its check.
     if (worker_.joinable()) {
-        worker_.join();
+        superseded_.push_back(std::move(worker_));
     }
     if (!files_.DistrictFile.IsNamed()) {
         return;
     }
     busy_ = true;
     lookedWithOwnChanges_ = files_.OwnChanges;
+    const std::uint64_t generation = ++generation_;
     const std::string path = files_.DistrictFile.Path();
-    worker_ = std::thread([this, path, unchangedAt] {
+    worker_ = std::thread([this, generation, path, unchangedAt] {
         const Finding finding = Examine(path, unchangedAt);
-        QMetaObject::invokeMethod(this, [this, path, finding] { Take(path, finding); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, generation, path, finding] { Take(generation, path, finding); }, Qt::QueuedConnection);
     });
 }
 
@@ -118,8 +125,11 @@ DamageWatch::Finding DamageWatch::Examine(const std::string& path, std::optional
     return finding;
 }
 
-void DamageWatch::Take(const std::string& path, const Finding& finding)
+void DamageWatch::Take(std::uint64_t generation, const std::string& path, const Finding& finding)
 {
+    if (generation != generation_) {
+        return;
+    }
     busy_ = false;
     if (!files_.DistrictFile.IsNamed() || files_.DistrictFile.Path() != path) {
         return;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 class QTimer;
 struct FileSet;
@@ -43,12 +44,17 @@ private:
     // Looks in a thread of its own; checks unless the journal still stands at `unchangedAt`.
     void Look(std::optional<std::uint64_t> unchangedAt);
     void Poll();
-    void Take(const std::string& path, const Finding& finding);
+    void Take(std::uint64_t generation, const std::string& path, const Finding& finding);
     static Finding Examine(const std::string& path, std::optional<std::uint64_t> unchangedAt);
 
     FileSet& files_;
     QTimer* poll_;
     std::thread worker_;
+    // Looks that a newer one replaced before they ended: they run on, and their findings are
+    // dropped; joined when the watch goes.
+    std::vector<std::thread> superseded_;
+    // Counts the looks begun; a finding is taken only from the latest.
+    std::uint64_t generation_ = 0;
     std::atomic<bool> busy_{false};
     // The journal's sequence number at the last check, and the set's own changes then.
     std::optional<std::uint64_t> checkedAt_;

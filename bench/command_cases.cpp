@@ -150,6 +150,8 @@ WindowAndPeer WindowCommands(BenchTown& town, Level level)
     const std::vector<std::string> fields = NewFields(town, level, "1");
     const std::vector<std::string> changed = NewFields(town, level, "2");
     for (int run = 0; run < kCommandRuns[at]; ++run) {
+        // The store's and the peer's runs changed the database since the window's last look.
+        window.CatchUp();
         window.SetFields(level, fields);
         times.window.add.Time([&] { window.Add(level); });
         const PageSnapshot added = SnapshotOf(window.Form());
@@ -165,6 +167,7 @@ WindowAndPeer WindowCommands(BenchTown& town, Level level)
             BuildSubtree(builder, level, SlotOfSelected(builder, level, path), town.fanout);
             SyncFiles(builder);
         }
+        window.CatchUp();
         times.window.remove.Time([&] { window.Delete(level); });
         const PageSnapshot deleted = SnapshotOf(window.Form());
 
@@ -234,6 +237,9 @@ void OpenAndClicks(BenchTown& town, Report& report)
     PeerPage peer(window.Form());
     Samples peerOpen;
     for (int run = 0; run < kOpenRuns; ++run) {
+        // The background check each opening starts ends before the next, as a clerk does not
+        // open the town again within a second.
+        window.CatchUp();
         windowOpen.Time([&] { window.Open(town.database); });
         peerOpen.Time([&] {
             OpenInStore(files);

@@ -1,5 +1,6 @@
 #include "bench/window_session.h"
 
+#include "app/damage_watch.h"
 #include "app/level_controls.h"
 #include "bench/until_drawn.h"
 #include "platform/list_box.h"
@@ -48,6 +49,14 @@ void WindowSession::Settle()
     if (!messages_.messages.isEmpty()) {
         throw std::runtime_error("the window says: " + messages_.messages.last().toStdString());
     }
+}
+
+void WindowSession::CatchUp()
+{
+    Dispatch([this] { form_.CatchUpWithOtherPrograms(); });
+    form_.Damage->Start();
+    form_.Damage->Wait();
+    Settle();
 }
 
 void WindowSession::Open(const std::string& database)

@@ -19,6 +19,11 @@ public:
     WindowSession(const WindowSession&) = delete;
     WindowSession& operator=(const WindowSession&) = delete;
 
+    // What the clerk's window does by itself in the moment after another program changed the
+    // database, done untimed before a timed action: the lists caught up, the background check
+    // of the changed database over.
+    void CatchUp();
+
     // "Файл" → "Открыть" answering `database`.
     void Open(const std::string& database);
     // A mouse click on row `index` of the level's list.

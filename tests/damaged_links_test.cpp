@@ -99,6 +99,29 @@ TEST_F(SharedChainTest, WritesAreRefusedWhileTheCheckKnowsOfDamage)
     EXPECT_EQ(LastMessage(), "") << "browsing goes on";
 }
 
+// Another database opened while the damaged one's check still runs takes only its own finding:
+// the earlier look runs on unwaited, and what it finds is dropped.
+TEST_F(SharedChainTest, AnotherDatabaseOpenedMeanwhileIsNotTakenForDamaged)
+{
+    {
+        FileSet sound;
+        CreateDatabase(sound, dir, "sound");
+        AddRecordUnder(sound, Level::District, NoLink, MakeBranch(W("Ц")));
+    }
+    Open();
+    Open("sound.db");
+    form->Damage->Wait();
+    EXPECT_EQ(form->Files.KnownDamage, "");
+    messages.messages.clear();
+    AddDistrict("Я");
+    EXPECT_EQ(LastMessage(), "");
+    EXPECT_EQ(Items(form->ListBox1), (std::vector<std::string>{"Ц", "Я"}));
+
+    Open();
+    form->Damage->Wait();
+    EXPECT_NE(form->Files.KnownDamage.find(files.OfficeFile.Path()), std::string::npos) << form->Files.KnownDamage;
+}
+
 // A write right after opening, while the check still runs, waits for what it finds.
 TEST_F(SharedChainTest, AWriteRightAfterOpeningWaitsForTheCheck)
 {
