@@ -215,8 +215,8 @@ TEST_F(WindowLayout, MenusAndPopups)
     EXPECT_EQ(Names(form.PopupMenu4->actions()), QStringList({"N34", "N35", "N36"}));
     EXPECT_EQ(Captions(form.PopupMenu4->actions()), QStringList({"Добавить", "Удалить", "Заменить"}));
 
-    // Only "Отменить", "Вернуть", "Обновить" and the grids' "Копировать", which the written
-    // menus do not have, carry shortcuts.
+    // Only the items the window gained later ("Отменить", "Вернуть", "Обновить" and the grids'
+    // "Копировать") carry shortcuts.
     for (const QAction* action : form.findChildren<QAction*>()) {
         if (action != form.N37 && action != form.N38 && action != form.N40 && action != form.N44 &&
             action != form.N46) {
