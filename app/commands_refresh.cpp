@@ -25,18 +25,14 @@ std::optional<LostSelection> TForm1::CatchUpWithOtherPrograms()
 void TForm1::WatchForChanges()
 {
     // A command in progress (or its message) has the views; it catches up itself.
-    if (commandRunning_ || !Files.DistrictFile.IsNamed()) {
-        return;
-    }
-    const DatabaseStamp stamp = StampOf(Files);
-    if (stamp == KnownStamp) {
+    if (commandRunning_ || !ChangedByOthers()) {
         return;
     }
     try {
-        RefillAlongSelection(*this);
+        RefreshFromDatabase();
     } catch (const std::exception&) {
         // Nobody asked: no message. The next command, or "Обновить", meets the failure and
         // says what it is; until the database changes again the window does not try anew.
+        KnownStamp = StampOf(Files);
     }
-    KnownStamp = stamp;
 }

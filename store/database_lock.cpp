@@ -27,17 +27,6 @@ SharedFileError::SharedFileError(const std::string& first, const std::string& se
 
 namespace {
 
-const std::string& PathOf(const FileNames& names, Level level)
-{
-    switch (level) {
-    case Level::District: return names.district;
-    case Level::Office: return names.office;
-    case Level::Street: return names.street;
-    case Level::House: break;
-    }
-    return names.house;
-}
-
 // Compared after opening, by what the descriptors reach, so that no link is missed; a missing
 // sibling is left to the command.
 void RequireDistinctFiles(const FileSet& files)
@@ -65,7 +54,7 @@ void Take(FileSet& files, const std::string& path, LockKind kind, std::chrono::m
     const FileNames names = DeriveFileNames(path);
     for (const Level level : kLevels) {
         RecordFile& file = FileOf(files, level);
-        file.Name(PathOf(names, level));
+        file.Name(NameOf(names, level));
         try {
             if (kind == LockKind::Shared) {
                 file.OpenForReading(InfoOf(level).shape.size);

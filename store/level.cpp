@@ -19,3 +19,14 @@ auto& FileIn(Set& files, Level level)
 RecordFile& FileOf(FileSet& files, Level level) { return FileIn(files, level); }
 
 const RecordFile& FileOf(const FileSet& files, Level level) { return FileIn(files, level); }
+
+const std::string& NameOf(const FileNames& names, Level level)
+{
+    switch (level) {
+    case Level::District: return names.district;
+    case Level::Office: return names.office;
+    case Level::Street: return names.street;
+    case Level::House: break;
+    }
+    return names.house;
+}

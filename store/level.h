@@ -60,3 +60,5 @@ decltype(auto) WithRecordOf(Level level, Visit&& visit)
 
 RecordFile& FileOf(FileSet& files, Level level);
 const RecordFile& FileOf(const FileSet& files, Level level);
+// The name of the level's file among a set's names.
+const std::string& NameOf(const FileNames& names, Level level);

@@ -38,17 +38,6 @@ bool RemoveAll(FileSystem& system, const std::string& folderOf, const std::vecto
     return removed;
 }
 
-const std::string& NameOf(const FileNames& names, Level level)
-{
-    switch (level) {
-    case Level::District: return names.district;
-    case Level::Office: return names.office;
-    case Level::Street: return names.street;
-    case Level::House: break;
-    }
-    return names.house;
-}
-
 IoError Failure(const std::system_error& error, const std::string& path)
 {
     return IoError::FromSystem(error.code().value(), path);

@@ -106,6 +106,23 @@ protected:
 
     void Choose(int layout) { form->RadioGroup1->SetItemIndex(layout); }
 
+    struct SearchCase {
+        const char* what;
+        std::string district, office, street, number;
+        std::vector<Row> rows;
+    };
+    // Each case's search in the full layout finds its rows, without a message.
+    void ExpectFullRows(const std::vector<SearchCase>& cases)
+    {
+        Choose(kFullLayout);
+        for (const SearchCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            Search(c.district, c.office, c.street, c.number);
+            EXPECT_EQ(Results(), c.rows);
+            EXPECT_EQ(LastMessage(), "");
+        }
+    }
+
     // Rows 1 onwards of the search grid.
     std::vector<Row> Results() const
     {
@@ -145,12 +162,7 @@ constexpr Slot kPastTheEnd = 1000;
 
 TEST_F(SearchTest, CriteriaMatchWholeStoredKeysExactly)
 {
-    struct Case {
-        const char* what;
-        std::string district, office, street, number;
-        std::vector<Row> rows;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<SearchCase> cases = {
         {"no criterion lists every house, none for entries without houses", "", "", "", "", kEveryHouse},
         {"a district", "Заречный", "", "", "", {kZar1, kZar9}},
         {"two districts of one name, the first in the chain first", "Центральный", "", "", "",
@@ -169,23 +181,12 @@ TEST_F(SearchTest, CriteriaMatchWholeStoredKeysExactly)
         {"a Latin look-alike letter", "", "", "Mира", "", {}},
         {"a prefix of the stored name", "Центр", "", "", "", {}},
     };
-    Choose(kFullLayout);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Search(c.district, c.office, c.street, c.number);
-        EXPECT_EQ(Results(), c.rows);
-        EXPECT_EQ(LastMessage(), "");
-    }
+    ExpectFullRows(cases);
 }
 
 TEST_F(SearchTest, PartOfWordMeetsAnyPartOfEveryFilledInFieldInAnyCase)
 {
-    struct Case {
-        const char* what;
-        std::string district, office, street, number;
-        std::vector<Row> rows;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<SearchCase> cases = {
         {"a part of a street name in small letters", "", "", "лес", "", {kCen7Les2, kCen7Les9}},
         {"capitals in the middle of a name", "", "", "ИР", "", {kZar1, kZar9}},
         {"a part of an office name", "", "жэк-", "", "", kEveryHouse},
@@ -195,13 +196,7 @@ TEST_F(SearchTest, PartOfWordMeetsAnyPartOfEveryFilledInFieldInAnyCase)
         {"more than the stored name", "", "", "Мира 1", "", {}},
     };
     form->CheckBox1->setChecked(true);
-    Choose(kFullLayout);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Search(c.district, c.office, c.street, c.number);
-        EXPECT_EQ(Results(), c.rows);
-        EXPECT_EQ(LastMessage(), "");
-    }
+    ExpectFullRows(cases);
     form->CheckBox1->setChecked(false);
     Search("", "", "лес", "");
     EXPECT_EQ(Results(), std::vector<Row>{}) << "unchecked, the search is exact again";

@@ -1,26 +1,12 @@
+#include "tests/tool_run.h"
 #include "tools/command_line.h"
 #include "tools/generate.h"
 #include "tests/store_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 namespace {
-
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Outcome RunHousingTool(const std::vector<std::string>& args)
-{
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = RunTool(args, ToolStreams{out, err, false});
-    return Outcome{status, out.str(), err.str()};
-}
 
 struct Line {
     std::vector<std::string> args;
@@ -65,7 +51,7 @@ TEST(ToolCommandLine, ExitStatusAndMessageOfEachKindOfCall)
     };
     for (const Line& line : lines) {
         SCOPED_TRACE(line.args.empty() ? "(no arguments)" : line.args[0] + " " + std::to_string(line.args.size()));
-        const Outcome outcome = RunHousingTool(line.args);
+        const ToolOutcome outcome = RunHousingTool(line.args);
         EXPECT_EQ(outcome.status, line.status);
         EXPECT_NE((outcome.out + outcome.err).find(line.shows), std::string::npos) << outcome.out << outcome.err;
     }
@@ -75,7 +61,7 @@ TEST(ToolCommandLine, EverySubcommandHasHelp)
 {
     for (const char* command : {"check", "reclaim", "export", "import", "generate"}) {
         SCOPED_TRACE(command);
-        const Outcome outcome = RunHousingTool({command, "--help"});
+        const ToolOutcome outcome = RunHousingTool({command, "--help"});
         EXPECT_EQ(outcome.status, ExitOk);
         EXPECT_EQ(outcome.out.rfind(std::string("Usage: housing-tool ") + command, 0), 0u);
         EXPECT_NE(outcome.out.find("not a database"), std::string::npos);
@@ -87,8 +73,8 @@ TEST(ToolCommandLine, ExportWritesTheFileNamedByOutput)
 {
     TempDir dir;
     GenerateTown(dir.File("town.db"), 30, 2);
-    const Outcome toFile = RunHousingTool({"export", dir.File("town.db"), "-o", dir.File("town.csv")});
-    const Outcome toOut = RunHousingTool({"export", dir.File("town.db")});
+    const ToolOutcome toFile = RunHousingTool({"export", dir.File("town.db"), "-o", dir.File("town.csv")});
+    const ToolOutcome toOut = RunHousingTool({"export", dir.File("town.db")});
     EXPECT_EQ(toFile.status, ExitOk);
     EXPECT_TRUE(toFile.out.empty());
     const auto written = ReadBytes(dir.File("town.csv"));

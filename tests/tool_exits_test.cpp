@@ -1,5 +1,6 @@
 #include "store/slots.h"
 #include "tests/store_fixture.h"
+#include "tests/tool_run.h"
 #include "tools/command_line.h"
 #include "tools/generate.h"
 
@@ -13,20 +14,6 @@ namespace {
 bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
-
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Outcome RunCommand(const std::vector<std::string>& args)
-{
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = RunTool(args, ToolStreams{out, err, false});
-    return Outcome{status, out.str(), err.str()};
-}
 
 // A report written to standard output on a full disk: the command says so and exits 2, as
 // export does, instead of reporting success to a script that got nothing.
@@ -82,10 +69,10 @@ TEST(ToolExits, ImportTakesEveryLineEndOfACsvFile)
         SCOPED_TRACE(name);
         const std::string stem = dir.File("town" + std::to_string(i));
         WriteBytes(stem + ".csv", Bytes(text));
-        const Outcome imported = RunCommand({"import", stem + ".csv", stem + ".db"});
+        const ToolOutcome imported = RunHousingTool({"import", stem + ".csv", stem + ".db"});
         ASSERT_EQ(imported.status, ExitOk) << imported.err;
         EXPECT_EQ(imported.out, "imported 2 districts, 1 office, 1 street, 2 houses into " + stem + ".db\n");
-        const Outcome exported = RunCommand({"export", stem + ".db"});
+        const ToolOutcome exported = RunHousingTool({"export", stem + ".db"});
         EXPECT_EQ(exported.out, join("\r\n", true));
     }
 }
@@ -105,7 +92,7 @@ TEST(ToolExits, CountsAgreeInNumber)
         SCOPED_TRACE(c.lost);
         const TempDir dir;
         MakeTownWithLostHouses(dir, RealFileSystem(), {"1"}, c.lost);
-        const Outcome outcome = RunCommand({"reclaim", dir.File("town.db")});
+        const ToolOutcome outcome = RunHousingTool({"reclaim", dir.File("town.db")});
         EXPECT_EQ(outcome.status, ExitOk) << outcome.err;
         EXPECT_TRUE(Holds(outcome.out, "districts: 0 slots reclaimed\n")) << outcome.out;
         EXPECT_TRUE(Holds(outcome.out, c.says)) << outcome.out;
