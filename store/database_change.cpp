@@ -40,11 +40,17 @@ JournalState Settled(FileSet& files, JournalFile& journal, const DatabaseLock* l
 }
 
 // Appends `entry` as the journal's next, flushes it, has `writeInPlace` write it into the
-// files and notes that; empties a journal grown past its size.
+// files and notes that; empties a journal grown past its size. A journal that holds another
+// district file's entries is emptied in this one's name first, so that every entry stays
+// its owner's.
 template <class WriteInPlace>
-void Record(FileSet& files, JournalFile& journal, const JournalState& state, const JournalEntry& entry,
+void Record(FileSet& files, JournalFile& journal, JournalState state, const JournalEntry& entry,
             WriteInPlace&& writeInPlace)
 {
+    if (journal.OwnedByAnother(state)) {
+        RecoverJournal(files, journal, state);
+        state = journal.Look();
+    }
     journal.EnsureExists(state);
     const std::uint64_t at = std::max<std::uint64_t>(state.size, kJournalHeaderSize);
     journal.Append(entry, at);
@@ -61,7 +67,7 @@ void Record(FileSet& files, JournalFile& journal, const JournalState& state, con
 DatabaseChange::DatabaseChange(FileSet& files, Locking locking)
     : files_(files),
       lock_(ExclusiveLock(files, locking)),
-      journal_(files.DistrictFile.System(), files.JournalPath()),
+      journal_(files.DistrictFile.System(), files.DistrictFile.Path()),
       state_(Settled(files, journal_, lock_.get())),
       transaction_(files)
 {
@@ -84,7 +90,7 @@ bool ApplyAsChange(FileSet& files, const JournalEntry& entry, std::uint64_t expe
 {
     RefuseKnownDamage(files);
     const auto lock = LockDatabase(files, LockKind::Exclusive);
-    JournalFile journal(files.DistrictFile.System(), files.JournalPath());
+    JournalFile journal(files.DistrictFile.System(), files.DistrictFile.Path());
     const JournalState state = Settled(files, journal, lock.get());
     if (state.Sequence() != expectedSequence) {
         return false;
@@ -108,10 +114,10 @@ bool CheckpointDatabase(FileSet& files, Locking locking)
             return false;
         }
     }
-    JournalFile journal(files.DistrictFile.System(), files.JournalPath());
+    JournalFile journal(files.DistrictFile.System(), files.DistrictFile.Path());
     const JournalState state = Settled(files, journal, lock.get());
     if (state.exists && state.size > kJournalHeaderSize) {
-        EmptyJournal(files, journal, state.Sequence());
+        RecoverJournal(files, journal, state);
     }
     return true;
 }

@@ -118,7 +118,7 @@ DatabaseLock::DatabaseLock(FileSystem& system, const std::string& districtPath, 
     if (completion == JournalCompletion::LookOnly) {
         return;
     }
-    JournalFile journal(system, JournalPathOf(districtPath));
+    JournalFile journal(system, districtPath);
     journal_ = journal.Look();
     if (!journal_.NeedsRecovery()) {
         return;

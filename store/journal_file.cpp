@@ -27,7 +27,16 @@ IoError JournalIoFailure(const std::system_error& error, const std::string& path
 
 std::string JournalPathOf(const std::string& districtPath) { return DeriveFileNames(districtPath).journal; }
 
-JournalFile::JournalFile(FileSystem& system, std::string path) : system_(system), path_(std::move(path)) {}
+std::string OwnerNameOf(const std::string& districtPath)
+{
+    const auto cut = districtPath.find_last_of("\\:/");
+    return cut == std::string::npos ? districtPath : districtPath.substr(cut + 1);
+}
+
+JournalFile::JournalFile(FileSystem& system, const std::string& districtPath)
+    : system_(system), districtPath_(districtPath), path_(JournalPathOf(districtPath)), owner_(OwnerNameOf(districtPath))
+{
+}
 
 JournalFile::~JournalFile()
 {
@@ -97,6 +106,7 @@ JournalState JournalFile::Look()
         }
         state.base = base->sequence;
         state.making = base->making;
+        state.owner = base->owner;
         const auto applied = DecodeApplied(std::span(header).subspan(kJournalSectorSize));
         if (applied && applied->bootId == BootIdField(system_.BootId()) && applied->sequence >= state.base &&
             applied->end >= kJournalHeaderSize && applied->end <= state.size) {
@@ -166,7 +176,7 @@ void JournalFile::Start(bool making)
             handle->Close();
             throw JournalError(Damaged("— не обычный файл"));
         }
-        WriteWhole(*handle, 0, EncodeBase({0, making}));
+        WriteWhole(*handle, 0, EncodeBase({0, making, owner_}));
         WriteWhole(*handle, kJournalSectorSize, EncodeApplied({0, kJournalHeaderSize, BootIdField(system_.BootId())}));
         handle->Sync();
         handle->Close();
@@ -226,7 +236,7 @@ void JournalFile::Empty(std::uint64_t sequence)
         if (handle == nullptr) {
             return;
         }
-        WriteWhole(*handle, 0, EncodeBase({sequence}));
+        WriteWhole(*handle, 0, EncodeBase({sequence, false, owner_}));
         WriteWhole(*handle, kJournalSectorSize,
                    EncodeApplied({sequence, kJournalHeaderSize, BootIdField(system_.BootId())}));
         handle->Truncate(kJournalHeaderSize);

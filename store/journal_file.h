@@ -31,6 +31,8 @@ struct JournalState {
     // The file is there but its making was cut short before its header was written: it can
     // hold no entry.
     bool blank = false;
+    // The district file whose entries these are, as the header names it (see JournalBase).
+    std::string owner;
 
     // Whether entries may not yet be in place in the record files.
     bool NeedsRecovery() const
@@ -41,16 +43,22 @@ struct JournalState {
     std::uint64_t Sequence() const { return appliedKnown ? appliedSequence : base; }
 };
 
-// The journal file of one database. Every call but Look expects the database's exclusive lock
-// held; Look needs the shared one at least.
+// The journal file of one database, opened for the database of `districtPath`: its emptying
+// and its start name that district file as the owner. Every call but Look expects the
+// database's exclusive lock held; Look needs the shared one at least.
 class JournalFile {
 public:
-    JournalFile(FileSystem& system, std::string path);
+    JournalFile(FileSystem& system, const std::string& districtPath);
     ~JournalFile();
     JournalFile(const JournalFile&) = delete;
     JournalFile& operator=(const JournalFile&) = delete;
 
     const std::string& Path() const { return path_; }
+    const std::string& DistrictPath() const { return districtPath_; }
+    // Whether the header names another district file than this database's as the owner of the
+    // entries: then they are not this database's to write, and none of its own may follow
+    // them until the journal is emptied in its name.
+    bool OwnedByAnother(const JournalState& state) const { return state.exists && !state.blank && state.owner != owner_; }
 
     // Reads the header and the size. A missing journal is an empty one; a damaged header or
     // something that is not a regular file raises JournalError.
@@ -83,9 +91,13 @@ private:
     std::string Damaged(const std::string& what) const;
 
     FileSystem& system_;
+    std::string districtPath_;
     std::string path_;
+    std::string owner_;
     std::unique_ptr<FileHandle> writable_;
 };
 
 // The journal's name for a database's district file.
 std::string JournalPathOf(const std::string& districtPath);
+// The district file's own name, without its folder, as the journal names its owner.
+std::string OwnerNameOf(const std::string& districtPath);

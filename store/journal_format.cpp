@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <zlib.h>
 
 namespace {
@@ -158,6 +159,12 @@ std::array<std::uint8_t, kJournalSectorSize> EncodeBase(const JournalBase& base)
     out.Put(kVersion);
     out.Put(std::uint32_t{base.making ? 1U : 0U});
     out.Put(base.sequence);
+    // A name that does not fit is left out: the entries are then the opener's, as before owners
+    // were kept. No file system gives a file a name this long.
+    if (base.owner.size() <= kJournalOwnerCapacity) {
+        out.Put(static_cast<std::uint32_t>(base.owner.size()));
+        out.PutBytes(std::span(reinterpret_cast<const std::uint8_t*>(base.owner.data()), base.owner.size()));
+    }
     SealSector(sector);
     return sector;
 }
@@ -182,10 +189,18 @@ std::optional<JournalBase> DecodeBase(std::span<const std::uint8_t> sector)
     std::uint32_t version = 0;
     std::uint32_t flags = 0;
     JournalBase base;
-    if (!in.Get(version) || version != kVersion || !in.Get(flags) || flags > 1 || !in.Get(base.sequence)) {
+    std::uint32_t ownerLength = 0;
+    std::vector<std::uint8_t> owner;
+    if (!in.Get(version) || version != kVersion || !in.Get(flags) || flags > 1 || !in.Get(base.sequence) ||
+        !in.Get(ownerLength) || ownerLength > kJournalOwnerCapacity || !in.Get(owner, ownerLength)) {
         return std::nullopt;
     }
     base.making = flags == 1;
+    base.owner.assign(owner.begin(), owner.end());
+    // Only a file's own name is an owner: nothing that reaches out of the journal's folder.
+    if (base.owner.find_first_of(std::string_view("/\\:\0", 4)) != std::string::npos) {
+        return std::nullopt;
+    }
     return base;
 }
 

@@ -12,8 +12,12 @@
 // one committed command. Every number is little-endian.
 //
 // Sector 0, written only when the journal is emptied (and flushed with it):
-//   "HRJOURNL", u32 version, u32 flags (1: the set is being made), u64 base sequence, zeros,
-//   u32 crc32 of bytes 0..507.
+//   "HRJOURNL", u32 version, u32 flags (1: the set is being made), u64 base sequence,
+//   u32 length and the bytes of the owner's name, zeros, u32 crc32 of bytes 0..507.
+//   The owner is the district file whose program emptied the journal: district files whose
+//   names share a stem share their siblings and this journal, and every entry after the header
+//   changed the owner's district file. A length of 0 names none (journals written before owners
+//   were kept): the entries are the opener's.
 // Sector 1, written after each command's writes are in place, never flushed:
 //   u64 applied sequence, u64 applied end (the journal offset after the last entry in place),
 //   40 bytes of the machine's boot id, zeros, u32 crc32 of bytes 512..1019.
@@ -28,6 +32,7 @@ inline constexpr std::size_t kJournalSectorSize = 512;
 inline constexpr std::size_t kJournalHeaderSize = 2 * kJournalSectorSize;
 inline constexpr std::size_t kJournalFileSlots = 4;
 inline constexpr std::size_t kBootIdSize = 40;
+inline constexpr std::size_t kJournalOwnerCapacity = 400;
 
 // The part of one file that one command changed.
 struct JournalRange {
@@ -66,6 +71,8 @@ struct JournalBase {
     // Written before a new set's files are made and cleared once they are all in place: while
     // it stands, files of the set without the district file are what an interrupted making left.
     bool making = false;
+    // The name (no folder) of the district file the entries belong to; empty when not known.
+    std::string owner;
 };
 
 struct JournalApplied {

@@ -82,7 +82,7 @@ bool ClearInterruptedMaking(FileSystem& system, const FileNames& names)
 {
     JournalState state;
     try {
-        state = JournalFile(system, names.journal).Look();
+        state = JournalFile(system, names.district).Look();
     } catch (const std::exception&) {
         return false;
     }
@@ -103,7 +103,7 @@ void MakeFileSet(FileSet& files, const FileNames& names, const std::function<voi
 {
     FileSystem& system = files.DistrictFile.System();
     const FileNames making = MakingNames(names);
-    JournalFile journal(system, names.journal);
+    JournalFile journal(system, names.district);
     ClearInterruptedMaking(system, names);
     // What this making made, and so may remove again: never a file that was there before it.
     std::vector<const std::string*> made = {&making.district, &making.office, &making.street, &making.house};

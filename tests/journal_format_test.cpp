@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
 JournalEntry TwoFiles()
@@ -49,10 +52,11 @@ TEST(JournalFormat, TheReversedEntryTakesTheChangeBack)
 
 TEST(JournalFormat, HeaderSectorsReadBackAndRefuseDamage)
 {
-    const auto base = EncodeBase({41, true});
+    const auto base = EncodeBase({41, true, "town.bak.db"});
     ASSERT_TRUE(DecodeBase(base).has_value());
     EXPECT_EQ(DecodeBase(base)->sequence, 41U);
     EXPECT_TRUE(DecodeBase(base)->making);
+    EXPECT_EQ(DecodeBase(base)->owner, "town.bak.db");
     const auto applied = EncodeApplied({40, 4096, BootIdField("boot")});
     ASSERT_TRUE(DecodeApplied(applied).has_value());
     EXPECT_EQ(DecodeApplied(applied)->end, 4096U);
@@ -63,6 +67,35 @@ TEST(JournalFormat, HeaderSectorsReadBackAndRefuseDamage)
         EXPECT_FALSE(DecodeBase(changed).has_value()) << at;
     }
     EXPECT_FALSE(DecodeBase(applied).has_value()) << "the other sector";
+}
+
+// The owner is a file's own name in the journal's folder, or none in a header written before
+// owners were kept (zeros after the base sequence). A name that would lead elsewhere is no
+// sound header, however well sealed.
+TEST(JournalFormat, TheOwnerIsAFileNameOfTheJournalsFolderOrNone)
+{
+    const struct {
+        std::string owner;
+        bool sound;
+    } cases[] = {
+        {"", true},
+        {"town.2024.db", true},
+        {std::string(kJournalOwnerCapacity, 'x'), true},
+        {"../town.db", false},
+        {"sub/town.db", false},
+        {"c:town.db", false},
+        {"a\\b.db", false},
+        {std::string("town\0.db", 8), false},
+    };
+    for (const auto& item : cases) {
+        const auto decoded = DecodeBase(EncodeBase({7, false, item.owner}));
+        EXPECT_EQ(decoded.has_value(), item.sound) << item.owner;
+        if (decoded) {
+            EXPECT_EQ(decoded->owner, item.owner);
+        }
+    }
+    auto older = EncodeBase({7, false, ""});
+    ASSERT_TRUE(std::all_of(older.begin() + 24, older.end() - 4, [](std::uint8_t b) { return b == 0; }));
 }
 
 } // namespace
