@@ -89,6 +89,6 @@ void CopyDatabase(FileSet& source, const FileNames& target)
             }
         });
     } catch (const std::system_error& error) {
-        throw IoError::FromSystem(error.code().value());
+        throw IoError::FromSystem(error.code().value(), IoStep::Other);
     }
 }

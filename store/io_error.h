@@ -3,10 +3,26 @@
 #include <stdexcept>
 #include <string>
 
-// The input-output error of the record files: a number and the text shown for it.
+// What a failing call of the file system was doing: the same system error number means a
+// different failure of the program's table for each.
+enum class IoStep {
+    // Opening or making a file, and what is written as it is made: the name, the folder, the
+    // rights, the count of open files and the room on the disk.
+    Open,
+    // Writing or flushing what was written: the room on the disk and the rights.
+    Write,
+    // Anything else (reading, sizing, locking, closing, renaming): the system's own reason.
+    Other,
+};
+
+// The input-output error of the record files: what went wrong as the program's table numbers
+// it, the system's error number behind it, and the text shown.
 class IoError : public std::runtime_error {
 public:
     enum Code : int {
+        // A failure the system reported that the table has no number for: its text is the
+        // system's reason, and systemError() tells which.
+        SystemFailure = -1,
         FileNotFound = 2,
         InvalidFilename = 3,
         TooManyOpenFiles = 4,
@@ -19,23 +35,24 @@ public:
     };
 
     // `systemError` is the system's error number behind the failure, 0 when there is none.
-    explicit IoError(int code, int systemError = 0);
+    explicit IoError(Code code, int systemError = 0);
 
-    // A failure the system reported with its own error number, which may coincide with a
-    // number of the table; its text is the system's reason in Russian with the number, and the
-    // file when `path` names it: Слишком длинное имя файла (ошибка 36), файл "town.db".
-    static IoError FromSystem(int errorNumber, const std::string& path = {});
+    // The one way a system error number becomes an IoError: the table's failure for it at
+    // `step` (ENOSPC while writing is DiskFull), or else SystemFailure, whose text is the
+    // system's reason in Russian with the number, and the file when `path` names it:
+    // Ошибка ввода-вывода на устройстве (ошибка 5), файл "town.db".
+    static IoError FromSystem(int errorNumber, IoStep step, const std::string& path = {});
 
-    int code() const noexcept { return code_; }
+    Code code() const noexcept { return code_; }
     int systemError() const noexcept { return systemError_; }
 
     // The text shown for a number: the fixed texts of the table, "I/O error N" otherwise.
     static std::string TextFor(int code);
 
 private:
-    IoError(int code, const std::string& text);
+    IoError(int systemError, const std::string& text);
 
-    int code_;
+    Code code_;
     int systemError_ = 0;
 };
 

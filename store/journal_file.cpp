@@ -13,14 +13,7 @@ namespace {
 
 IoError JournalIoFailure(const std::system_error& error, const std::string& path)
 {
-    const int number = error.code().value();
-    if (number == ENOSPC || number == EDQUOT || number == EFBIG) {
-        return IoError(IoError::DiskFull, number);
-    }
-    if (number == EACCES || number == EPERM || number == EROFS) {
-        return IoError(IoError::AccessDenied, number);
-    }
-    return IoError::FromSystem(number, path);
+    return IoError::FromSystem(error.code().value(), IoStep::Write, path);
 }
 
 } // namespace

@@ -9,31 +9,14 @@
 
 namespace {
 
-int OpenErrorCode(int error, FileSystem& system, const std::string& path)
+// A missing file in a folder that is there is not found; without the folder the name itself
+// is not a valid one.
+IoError OpenFailure(int error, FileSystem& system, const std::string& path)
 {
-    switch (error) {
-    case ENOENT:
-        return system.TypeOf(DirectoryOf(path)) == PathType::Directory ? IoError::FileNotFound
-                                                                        : IoError::InvalidFilename;
-    case ENOTDIR:
-    case ENAMETOOLONG: return IoError::InvalidFilename;
-    case EMFILE:
-    case ENFILE: return IoError::TooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS:
-    case ETXTBSY: return IoError::AccessDenied;
-    default: return -1;
+    if (error == ENOENT && system.TypeOf(DirectoryOf(path)) != PathType::Directory) {
+        return IoError(IoError::InvalidFilename, error);
     }
-}
-
-IoError WriteFailure(int error, const std::string& path)
-{
-    if (error == ENOSPC || error == EFBIG || error == EDQUOT) {
-        return IoError(IoError::DiskFull, error);
-    }
-    return IoError::FromSystem(error, path);
+    return IoError::FromSystem(error, IoStep::Open, path);
 }
 
 } // namespace
@@ -59,7 +42,7 @@ void RecordFile::Name(const std::string& path)
         try {
             previous->Close();
         } catch (const std::system_error& error) {
-            throw IoError::FromSystem(error.code().value(), path_);
+            throw IoError::FromSystem(error.code().value(), IoStep::Other, path_);
         }
     }
 }
@@ -76,9 +59,7 @@ void RecordFile::OpenWith(OpenMode mode, int recordSize)
     try {
         handle = system_->Open(path_, mode);
     } catch (const std::system_error& error) {
-        const int number = error.code().value();
-        const int code = OpenErrorCode(number, *system_, path_);
-        throw code < 0 ? IoError::FromSystem(number, path_) : IoError(code, number);
+        throw OpenFailure(error.code().value(), *system_, path_);
     }
     try {
         const PathType type = handle->Type();
@@ -90,7 +71,7 @@ void RecordFile::OpenWith(OpenMode mode, int recordSize)
                                       "\" — не обычный файл, а устройство или канал; файлом базы он быть не может.");
         }
     } catch (const std::system_error& error) {
-        throw IoError::FromSystem(error.code().value(), path_);
+        throw IoError::FromSystem(error.code().value(), IoStep::Other, path_);
     }
     handle_ = std::move(handle);
     recordSize_ = recordSize;
@@ -173,7 +154,7 @@ void RecordFile::ReadExactly(std::uint64_t offset, std::span<std::uint8_t> bytes
         try {
             got = handle_->ReadAt(offset + done, bytes.subspan(done));
         } catch (const std::system_error& error) {
-            throw IoError::FromSystem(error.code().value(), path_);
+            throw IoError::FromSystem(error.code().value(), IoStep::Other, path_);
         }
         if (got == 0) {
             throw IoError(IoError::ReadBeyondEnd);
@@ -220,7 +201,7 @@ void RecordFile::Write(std::span<const std::uint8_t> record)
             if (done > 0) {
                 CutToWholeRecords();
             }
-            throw WriteFailure(error.code().value(), path_);
+            throw IoError::FromSystem(error.code().value(), IoStep::Write, path_);
         }
         if (put == 0) {
             if (done > 0) {
@@ -239,7 +220,7 @@ std::uint64_t RecordFile::ByteSize() const
     try {
         return handle_->Size();
     } catch (const std::system_error& error) {
-        throw IoError::FromSystem(error.code().value(), path_);
+        throw IoError::FromSystem(error.code().value(), IoStep::Other, path_);
     }
 }
 
@@ -249,7 +230,7 @@ FileIdentity RecordFile::Identity() const
     try {
         return handle_->Identity();
     } catch (const std::system_error& error) {
-        throw IoError::FromSystem(error.code().value());
+        throw IoError::FromSystem(error.code().value(), IoStep::Other);
     }
 }
 
@@ -275,7 +256,7 @@ void RecordFile::Sync()
             handle->Close();
         }
     } catch (const std::system_error& error) {
-        throw WriteFailure(error.code().value(), path_);
+        throw IoError::FromSystem(error.code().value(), IoStep::Write, path_);
     }
     unsynced_ = false;
 }
@@ -286,7 +267,7 @@ bool RecordFile::Lock(LockKind kind, std::chrono::milliseconds wait)
     try {
         return handle_->Lock(kind, wait);
     } catch (const std::system_error& error) {
-        throw IoError::FromSystem(error.code().value(), path_);
+        throw IoError::FromSystem(error.code().value(), IoStep::Other, path_);
     }
 }
 
@@ -297,6 +278,6 @@ void RecordFile::Close()
     try {
         handle->Close();
     } catch (const std::system_error& error) {
-        throw IoError::FromSystem(error.code().value(), path_);
+        throw IoError::FromSystem(error.code().value(), IoStep::Other, path_);
     }
 }

@@ -40,7 +40,7 @@ bool RemoveAll(FileSystem& system, const std::string& folderOf, const std::vecto
 
 IoError Failure(const std::system_error& error, const std::string& path)
 {
-    return IoError::FromSystem(error.code().value(), path);
+    return IoError::FromSystem(error.code().value(), IoStep::Other, path);
 }
 
 // A set is made only where none of its names is taken, in any form: renaming a made file over a
@@ -50,11 +50,11 @@ void RefuseTakenNames(FileSystem& system, const FileNames& names)
 {
     for (const std::string* name : {&names.district, &names.office, &names.street, &names.house}) {
         if (NameTaken(system, *name)) {
-            throw IoError::FromSystem(EEXIST, *name);
+            throw IoError::FromSystem(EEXIST, IoStep::Other, *name);
         }
     }
     if (system.IsLink(names.journal)) {
-        throw IoError::FromSystem(EEXIST, names.journal);
+        throw IoError::FromSystem(EEXIST, IoStep::Other, names.journal);
     }
 }
 

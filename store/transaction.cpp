@@ -18,11 +18,7 @@ constexpr std::size_t kJoinGap = 16;
 
 IoError WriteFailure(const std::system_error& error, const RecordFile& file)
 {
-    const int number = error.code().value();
-    if (number == ENOSPC || number == EDQUOT || number == EFBIG) {
-        return IoError(IoError::DiskFull, number);
-    }
-    return IoError::FromSystem(number, file.Path());
+    return IoError::FromSystem(error.code().value(), IoStep::Write, file.Path());
 }
 
 std::unique_ptr<FileHandle> OpenForWriting(const RecordFile& file)

@@ -155,7 +155,8 @@ TEST(RecordFileFault, AFailedCloseIsReportedWhereverTheFileIsClosed)
             close();
             ADD_FAILURE() << label << ": the failed close was not reported";
         } catch (const IoError& error) {
-            EXPECT_EQ(error.code(), EIO) << label;
+            EXPECT_EQ(error.code(), IoError::SystemFailure) << label;
+            EXPECT_EQ(error.systemError(), EIO) << label;
         }
     }
     EXPECT_EQ(files.DistrictFile.Path(), dir.File("a")) << "every file is named although a close failed";

@@ -119,6 +119,51 @@ TEST_F(CommittedButNotInPlace, OnReadOnlyMediaTheyAreReportedAndNothingIsShownWi
     EXPECT_EQ(ReadBytes(dir.File("town.kvr")), houses);
 }
 
+// A call of the completion that fails: only files that cannot be written are reported as
+// such (EROFS); an input-output error, whose number 5 is the table's "access denied", says
+// what it is. Either way the next opening completes the entries.
+TEST_F(CommittedButNotInPlace, AFailureWhileCompletingIsReportedAsWhatItIs)
+{
+    const struct {
+        int number;
+        const char* says;
+        bool readOnly;
+    } failures[] = {{EIO, "Ошибка ввода-вывода", false}, {EROFS, "File access denied", true}};
+    const char* const names[] = {"town.db", "town.wec", "town.ulc", "town.kvr", "town.jnl"};
+    std::vector<std::vector<std::uint8_t>> left;
+    for (const char* name : names) {
+        left.push_back(ReadBytes(dir.File(name)));
+    }
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.number);
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            WriteBytes(dir.File(names[i]), left[i]);
+        }
+        bool failedAWrite = false;
+        for (long call = 1;; ++call) {
+            disk.Reset();
+            disk.FailCall(call, failure.number);
+            try {
+                Houses(disk, dir);
+                break;
+            } catch (const std::exception& error) {
+                const std::string& name = disk.CallName(call);
+                if (name.find("WriteAt") == std::string::npos || name.find("town.kvr") == std::string::npos) {
+                    continue;
+                }
+                failedAWrite = true;
+                const std::string message = error.what();
+                EXPECT_NE(message.find(failure.says), std::string::npos) << name << ": " << message;
+                EXPECT_EQ(message.find("недоступны для записи") != std::string::npos, failure.readOnly)
+                    << name << ": " << message;
+            }
+        }
+        EXPECT_TRUE(failedAWrite) << "no write of the completion was failed";
+        disk.Reset();
+        EXPECT_EQ(Houses(disk, dir), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+    }
+}
+
 // An entry cut short was never reported done: the ones before it are completed, it is dropped.
 TEST_F(CommittedButNotInPlace, AnEntryCutShortIsDroppedAndTheOnesBeforeItKept)
 {

@@ -258,7 +258,8 @@ private:
 };
 
 // A failure the system reports with a number outside the table says what happened, in the
-// window's language, and which file, instead of a bare "I/O error N".
+// window's language, and which file, instead of a bare "I/O error N". Its number is the
+// system's, never read as the table's: EIO is 5 and ENAMETOOLONG's read is no open.
 TEST(RecordFileFailure, ASystemErrorOutsideTheTableSaysWhatAndNamesTheFile)
 {
     const std::vector<std::pair<int, std::string>> cases = {
@@ -282,7 +283,8 @@ TEST(RecordFileFailure, ASystemErrorOutsideTheTableSaysWhatAndNamesTheFile)
             file.Read(record);
             ADD_FAILURE() << "no error raised";
         } catch (const IoError& error) {
-            EXPECT_EQ(error.code(), number);
+            EXPECT_EQ(error.code(), IoError::SystemFailure);
+            EXPECT_EQ(error.systemError(), number);
             EXPECT_EQ(error.what(), text + ", файл \"" + path + "\"");
         }
     }

@@ -82,19 +82,6 @@ bool HoldsLine(const std::string& content, const std::string& text)
     return false;
 }
 
-IoError HistoryFailure(int error, const std::string& fileName)
-{
-    switch (error) {
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS: return IoError(IoError::AccessDenied, error);
-    case ENOSPC:
-    case EDQUOT: return IoError(IoError::DiskFull, error);
-    case ENOTDIR: return IoError(IoError::InvalidFilename, error);
-    default: return IoError::FromSystem(error, fileName);
-    }
-}
 
 // Opens the file for the append, making it when missing; `made` tells which happened.
 std::unique_ptr<FileHandle> OpenForAppend(const std::string& fileName, FileSystem& system, bool& made)
@@ -221,6 +208,6 @@ void RememberInput(const std::string& fileName, const std::string& text, FileSys
             system.SyncDirectory(DirectoryOf(fileName));
         }
     } catch (const std::system_error& error) {
-        throw HistoryFailure(ErrorOf(error), fileName);
+        throw IoError::FromSystem(ErrorOf(error), IoStep::Open, fileName);
     }
 }
