@@ -99,7 +99,7 @@ std::vector<Selected> PickPath(ScriptReader& script, FileSet& files, Level level
 
 std::vector<std::string> FieldsFrom(ScriptReader& script, Level level)
 {
-    std::vector<std::string> fields(level == Level::House ? THouseRecord::kFieldCount : 2);
+    std::vector<std::string> fields(static_cast<std::size_t>(InfoOf(level).fieldCount));
     for (std::string& field : fields) {
         field = script.Text(kLongestText);
     }

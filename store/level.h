@@ -9,11 +9,12 @@
 #include <type_traits>
 #include <utility>
 
-// The four levels of the hierarchy and what each one is: its file of the set, its record type,
-// the capacity of its key, its value fields and where the heads of its chains are kept. Every
-// layer asks this table (the window's controls and headings, the tool's names keep a table of
-// their own beside it, keyed by the level); a fifth level would be added here, in the record
-// types below and in those tables.
+// The four levels of the hierarchy and what each one is: its file of the set and that file's
+// suffix, its record type, the capacity of its key, how many value fields it has, where the
+// heads of its chains are kept and the tool's names for it. Every layer asks this table; what
+// the window shows per level (its controls, the grid's headings, the change history's words)
+// is in tables beside it, keyed by Level. A fifth level would be added here, in LevelRecords
+// and in those tables.
 enum class Level : std::size_t { District, Office, Street, House };
 
 inline constexpr std::size_t kLevelCount = 4;
@@ -24,7 +25,9 @@ constexpr Level LevelAt(std::size_t index) { return kLevels[index]; }
 // The level whose records head the chains of `level` (not for districts), and the one below.
 constexpr Level ParentLevel(Level level) { return LevelAt(IndexOf(level) - 1); }
 constexpr Level ChildLevel(Level level) { return LevelAt(IndexOf(level) + 1); }
-constexpr bool HasChildren(Level level) { return level != Level::House; }
+constexpr bool HasChildren(Level level) { return IndexOf(level) + 1 < kLevelCount; }
+// The levels whose records head chains of the next level's: all but the last.
+inline constexpr std::span<const Level> kBranchLevels = std::span(kLevels).first<kLevelCount - 1>();
 // The levels whose files are siblings of the district file, named after it.
 inline constexpr std::span<const Level> kSiblingLevels = std::span(kLevels).subspan<1>();
 
