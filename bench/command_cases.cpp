@@ -6,7 +6,7 @@
 #include "store/chain.h"
 #include "store/database_change.h"
 #include "store/entry_commands.h"
-#include "store/file_sync.h"
+#include "tests/record_building.h"
 
 #include <algorithm>
 #include <array>

@@ -162,28 +162,3 @@ void DeleteInChain(FileSet& files, Level level, Slot& head, const Selected& entr
         DeleteFromChain<Record>(levels, head, entry, holder);
     });
 }
-
-void DeleteDistrict(FileSet& files, Slot& head, const Selected& district)
-{
-    DeleteInChain(files, Level::District, head, district, HeadHolder::Root(files.DistrictFile));
-}
-
-void DeleteOffice(RecordFile& officeFile, RecordFile& streetFile, RecordFile& houseFile, Slot& head,
-                  const Selected& office, const HeadHolder& holder)
-{
-    const std::array<RecordFile*, 3> levels{&officeFile, &streetFile, &houseFile};
-    DeleteFromChain<TBranchRecord>(levels, head, office, holder);
-}
-
-void DeleteStreet(RecordFile& streetFile, RecordFile& houseFile, Slot& head, const Selected& street,
-                  const HeadHolder& holder)
-{
-    const std::array<RecordFile*, 2> levels{&streetFile, &houseFile};
-    DeleteFromChain<TBranchRecord>(levels, head, street, holder);
-}
-
-void DeleteHouse(RecordFile& houseFile, Slot& head, const Selected& house, const HeadHolder& holder)
-{
-    const std::array<RecordFile*, 1> levels{&houseFile};
-    DeleteFromChain<THouseRecord>(levels, head, house, holder);
-}
