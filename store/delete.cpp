@@ -3,6 +3,7 @@
 #include "store/chain.h"
 #include "store/io_error.h"
 #include "store/quoted_text.h"
+#include "store/slots.h"
 
 #include <array>
 #include <map>

@@ -3,10 +3,8 @@
 #include "store/file_set.h"
 #include "store/head_holder.h"
 #include "store/level.h"
-#include "store/record_file.h"
 #include "store/selection.h"
 #include "store/slot.h"
-#include "store/slots.h"
 
 // Deleting an entry with everything below it. None of these routines opens or closes a file:
 // every file given must be open.
