@@ -61,9 +61,9 @@ IoError Failure(const std::system_error& error, const std::string& path)
 // would truncate whatever it leads to.
 void RefuseTakenNames(FileSystem& system, const FileNames& names)
 {
-    for (const std::string& name : names.byLevel) {
-        if (NameTaken(system, name)) {
-            throw IoError::FromSystem(EEXIST, name);
+    for (const std::string* name : AddressesOf(names.byLevel)) {
+        if (NameTaken(system, *name)) {
+            throw IoError::FromSystem(EEXIST, *name);
         }
     }
     if (system.IsLink(names.journal)) {
