@@ -16,10 +16,7 @@ constexpr std::size_t kCopyChunk = std::size_t{1} << 20;
 
 std::vector<const std::string*> AllNames(const FileNames& names)
 {
-    std::vector<const std::string*> all;
-    for (const std::string& name : names.byLevel) {
-        all.push_back(&name);
-    }
+    std::vector<const std::string*> all = AddressesOf(names.byLevel);
     all.push_back(&names.journal);
     return all;
 }

@@ -22,6 +22,15 @@ FileNames DeriveFileNames(const std::string& chosenPath)
     return names;
 }
 
+std::vector<const std::string*> AddressesOf(std::span<const std::string> names)
+{
+    std::vector<const std::string*> addresses;
+    for (const std::string& name : names) {
+        addresses.push_back(&name);
+    }
+    return addresses;
+}
+
 namespace {
 
 // One file per level on `system`: the files can be neither copied nor moved, so the array is

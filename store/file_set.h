@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 // The four file names of a database, all formed from the one path the user chose.
 struct FileNames {
@@ -25,6 +26,9 @@ struct FileNames {
     // The names of the district file's siblings.
     std::span<const std::string> siblings() const { return std::span(byLevel).subspan<1>(); }
 };
+
+// The addresses of some of a set's names, for a list of files to work through.
+std::vector<const std::string*> AddressesOf(std::span<const std::string> names);
 
 // The name of the level's file among a set's names.
 inline const std::string& NameOf(const FileNames& names, Level level) { return names.byLevel[IndexOf(level)]; }

@@ -5,7 +5,6 @@
 #include "store/level.h"
 
 #include <cerrno>
-#include <span>
 #include <system_error>
 #include <vector>
 
@@ -18,15 +17,6 @@ FileNames MakingNames(const FileNames& names)
         making.byLevel[IndexOf(level)] = MakingNameOf(NameOf(names, level));
     }
     return making;
-}
-
-std::vector<const std::string*> AddressesOf(std::span<const std::string> names)
-{
-    std::vector<const std::string*> addresses;
-    for (const std::string& name : names) {
-        addresses.push_back(&name);
-    }
-    return addresses;
 }
 
 // Removes whichever of `paths` are there, then flushes their folder when any was; every
