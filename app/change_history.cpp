@@ -1,5 +1,6 @@
 #include "app/change_history.h"
 
+#include <array>
 #include <utility>
 
 void ChangeHistory::Record(RecordedChange change, std::uint64_t sequence)
@@ -34,11 +35,6 @@ void ChangeHistory::Clear()
 
 const char* LevelGenitive(Level level)
 {
-    switch (level) {
-    case Level::District: return "района";
-    case Level::Office: return "жэка";
-    case Level::Street: return "улицы";
-    case Level::House: break;
-    }
-    return "дома";
+    static constexpr std::array<const char*, kLevelCount> kGenitives{"района", "жэка", "улицы", "дома"};
+    return kGenitives[IndexOf(level)];
 }

@@ -51,9 +51,9 @@ void TForm1::N2Click()
     ClearInterruptedMaking(Files.DistrictFile.System(), names);
     // A link leading nowhere (a share that is not mounted) is taken too: the new set would
     // replace it.
-    for (const std::string* sibling : {&names.district, &names.office, &names.street, &names.house}) {
-        if (NameTaken(Files.DistrictFile.System(), *sibling)) {
-            throw PlatformError("Файл \"" + *sibling +
+    for (const std::string& name : names.byLevel) {
+        if (NameTaken(Files.DistrictFile.System(), name)) {
+            throw PlatformError("Файл \"" + name +
                                 "\" уже существует и принадлежит другой базе. Новая база не создана, "
                                 "ни один файл не изменён.");
         }

@@ -21,10 +21,10 @@ void TForm1::N41Click()
     const FileNames names = NamesForChosenFile(QFile::encodeName(*answer).toStdString());
     // Files that another district file of the folder names as its own are that database's:
     // a copy there would write over it.
-    const std::vector<std::string> sharing = DistrictFilesSharingSiblings(names.district);
+    const std::vector<std::string> sharing = DistrictFilesSharingSiblings(names.district());
     if (!sharing.empty()) {
-        throw PlatformError("Копию нельзя записать под именем \"" + names.district + "\": файлы \"" + names.office +
-                            "\", \"" + names.street + "\" и \"" + names.house + "\" принадлежат также базе \"" +
+        throw PlatformError("Копию нельзя записать под именем \"" + names.district() + "\": файлы \"" + names.office() +
+                            "\", \"" + names.street() + "\" и \"" + names.house() + "\" принадлежат также базе \"" +
                             sharing.front() + "\". Выберите другое имя (часть имени до первой точки).");
     }
     CheckpointOpenDatabase();

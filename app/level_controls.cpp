@@ -12,42 +12,47 @@
 
 namespace {
 
-template <class Control>
-Control* Pick(Level level, const std::array<Control*, kLevelCount>& controls)
+// A control that shows and supplies one value field, and where the window keeps it.
+using FieldControl = std::variant<QLineEdit*, ComboBox*>;
+using FieldMember = std::variant<QLineEdit* TForm1::*, ComboBox* TForm1::*>;
+
+// The window's controls of one level, as members of the window.
+struct LevelControls {
+    ListBox* TForm1::*list;
+    QPushButton* TForm1::*add;
+    QPushButton* TForm1::*replace;
+    // One per value field of the level, in field order.
+    std::vector<FieldMember> fields;
+};
+
+const LevelControls& ControlsOf(Level level)
 {
+    static const std::array<LevelControls, kLevelCount> controls{{
+        {&TForm1::ListBox1, &TForm1::Button1, &TForm1::BitBtn1, {&TForm1::Edit1, &TForm1::Edit3}},
+        {&TForm1::ListBox2, &TForm1::Button2, &TForm1::BitBtn2, {&TForm1::Edit2, &TForm1::ComboBox2}},
+        {&TForm1::ListBox3, &TForm1::Button3, &TForm1::BitBtn3, {&TForm1::Edit4, &TForm1::Edit5}},
+        {&TForm1::ListBox4, &TForm1::Button4, &TForm1::BitBtn4,
+         {&TForm1::ComboBox1, &TForm1::ComboBox3, &TForm1::ComboBox4, &TForm1::Edit6, &TForm1::Edit7}},
+    }};
     return controls[IndexOf(level)];
 }
 
-// A control that shows and supplies one value field.
-using FieldControl = std::variant<QLineEdit*, ComboBox*>;
-
 std::vector<FieldControl> FieldControlsOf(TForm1& form, Level level)
 {
-    switch (level) {
-    case Level::District: return {form.Edit1, form.Edit3};
-    case Level::Office: return {form.Edit2, form.ComboBox2};
-    case Level::Street: return {form.Edit4, form.Edit5};
-    case Level::House: break;
+    std::vector<FieldControl> controls;
+    for (const FieldMember& member : ControlsOf(level).fields) {
+        controls.push_back(std::visit([&](auto kept) { return FieldControl(form.*kept); }, member));
     }
-    return {form.ComboBox1, form.ComboBox3, form.ComboBox4, form.Edit6, form.Edit7};
+    return controls;
 }
 
 } // namespace
 
-ListBox* ListOf(TForm1& form, Level level)
-{
-    return Pick<ListBox>(level, {form.ListBox1, form.ListBox2, form.ListBox3, form.ListBox4});
-}
+ListBox* ListOf(TForm1& form, Level level) { return form.*ControlsOf(level).list; }
 
-QPushButton* AddButtonOf(TForm1& form, Level level)
-{
-    return Pick<QPushButton>(level, {form.Button1, form.Button2, form.Button3, form.Button4});
-}
+QPushButton* AddButtonOf(TForm1& form, Level level) { return form.*ControlsOf(level).add; }
 
-QPushButton* ReplaceButtonOf(TForm1& form, Level level)
-{
-    return Pick<QPushButton>(level, {form.BitBtn1, form.BitBtn2, form.BitBtn3, form.BitBtn4});
-}
+QPushButton* ReplaceButtonOf(TForm1& form, Level level) { return form.*ControlsOf(level).replace; }
 
 std::vector<std::string> FieldTextsOf(TForm1& form, Level level)
 {

@@ -6,7 +6,7 @@
 #include "store/chain.h"
 #include "store/database_change.h"
 #include "store/entry_commands.h"
-#include "store/file_sync.h"
+#include "tests/record_building.h"
 
 #include <algorithm>
 #include <array>
@@ -41,7 +41,7 @@ std::vector<std::string> NewFields(const BenchTown& town, Level level, const std
 {
     std::string key = town.path[IndexOf(level)].name;
     key.resize(std::min<std::size_t>(key.size(), static_cast<std::size_t>(InfoOf(level).keyCapacity - 1)));
-    std::vector<std::string> fields(level == Level::House ? THouseRecord::kFieldCount : 2, "bench");
+    std::vector<std::string> fields(static_cast<std::size_t>(InfoOf(level).fieldCount), "bench");
     fields[0] = key + "+";
     fields[1] = "bench " + variant;
     return fields;
@@ -54,7 +54,7 @@ void BuildSqliteSubtree(SqliteTown& sqlite, Level level, std::int64_t id, const 
     }
     const Level below = ChildLevel(level);
     for (int i = 0; i < fanout[IndexOf(level)]; ++i) {
-        std::vector<std::string> fields(below == Level::House ? THouseRecord::kFieldCount : 2, "");
+        std::vector<std::string> fields(static_cast<std::size_t>(InfoOf(below).fieldCount), "");
         fields[0] = "sub" + std::to_string(i);
         BuildSqliteSubtree(sqlite, below, sqlite.Insert(below, id, fields), fanout);
     }

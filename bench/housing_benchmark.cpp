@@ -97,7 +97,7 @@ std::vector<std::int64_t> IdsOf(SqliteTown& sqlite, const std::vector<Selected>&
 Fanout FanoutOf(SqliteTown& sqlite)
 {
     Fanout fanout{};
-    for (const Level level : {Level::District, Level::Office, Level::Street}) {
+    for (const Level level : kBranchLevels) {
         const double ratio =
             static_cast<double>(sqlite.Count(ChildLevel(level))) / static_cast<double>(sqlite.Count(level));
         fanout[IndexOf(level)] = static_cast<int>(ratio + 0.5);

@@ -95,8 +95,8 @@ const std::uint8_t* MappedFile::At(std::int32_t slot) const
 }
 
 MappedTown::MappedTown(const FileNames& names)
-    : district_(names.district, TBranchRecord::kSize), office_(names.office, TBranchRecord::kSize),
-      street_(names.street, TBranchRecord::kSize), house_(names.house, THouseRecord::kSize)
+    : district_(names.district(), TBranchRecord::kSize), office_(names.office(), TBranchRecord::kSize),
+      street_(names.street(), TBranchRecord::kSize), house_(names.house(), THouseRecord::kSize)
 {
 }
 

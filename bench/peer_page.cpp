@@ -31,8 +31,6 @@ constexpr int kEditTop = 16;
 constexpr int kEditStep = 40;
 constexpr QSize kEditSize{137, 21};
 
-int FieldCount(Level level) { return level == Level::House ? THouseRecord::kFieldCount : 2; }
-
 } // namespace
 
 PeerPage::PeerPage(TForm1& form)
@@ -51,7 +49,7 @@ PeerPage::PeerPage(TForm1& form)
 
         const QPushButton* add = AddButtonOf(form, level);
         const QRect group = PlaceIn(form, *add->parentWidget());
-        for (int i = 0; i < FieldCount(level); ++i) {
+        for (int i = 0; i < InfoOf(level).fieldCount; ++i) {
             auto* edit = new QLineEdit(this);
             edit->setGeometry(QRect(group.topLeft() + QPoint(kEditLeft, kEditTop + i * kEditStep), kEditSize));
             fields_[IndexOf(level)].push_back(edit);

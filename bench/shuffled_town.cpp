@@ -84,8 +84,8 @@ std::string ShuffledTown(const std::string& database, unsigned seed)
     std::fprintf(stderr, "Shuffling the house slots into %s ...\n", folder.c_str());
     const FileNames source = DeriveFileNames(database);
     const FileNames target = DeriveFileNames((partial / fs::path(database).filename()).string());
-    fs::copy_file(source.district, target.district);
-    fs::copy_file(source.office, target.office);
+    fs::copy_file(source.district(), target.district());
+    fs::copy_file(source.office(), target.office());
 
     FileSet from;
     FileSet to;
@@ -96,7 +96,7 @@ std::string ShuffledTown(const std::string& database, unsigned seed)
     CopyStreets(from.StreetFile, to.StreetFile, newSlot);
     CopyHouses(from.HouseFile, to.HouseFile, newSlot);
 
-    const CheckReport report = CheckDatabase(target.district);
+    const CheckReport report = CheckDatabase(target.district());
     if (!report.problems.empty()) {
         throw std::runtime_error("the shuffled town does not check: " + report.Summary());
     }

@@ -4,6 +4,7 @@
 #include "store/entry_commands.h"
 #include "store/selection_path.h"
 #include "store/slots.h"
+#include "tests/record_building.h"
 
 namespace {
 

@@ -78,7 +78,7 @@ void ResetWindow(TForm1& form)
 {
     for (const Level level : kLevels) {
         ListOf(form, level)->Clear();
-        SetFieldTexts(form, level, std::vector<std::string>(level == Level::House ? 5 : 2));
+        SetFieldTexts(form, level, std::vector<std::string>(static_cast<std::size_t>(InfoOf(level).fieldCount)));
         form.ShowReplaceButton(ReplaceButtonOf(form, level), AddButtonOf(form, level), false);
     }
     for (QLineEdit* criterion : {form.Edit8, form.Edit9, form.Edit10, form.Edit11}) {
@@ -91,7 +91,7 @@ void ResetWindow(TForm1& form)
 
 std::vector<std::string> FieldsFrom(ScriptReader& script, Level level)
 {
-    std::vector<std::string> fields(level == Level::House ? 5 : 2);
+    std::vector<std::string> fields(static_cast<std::size_t>(InfoOf(level).fieldCount));
     for (std::string& field : fields) {
         field = script.Text(kLongestText);
     }
@@ -259,10 +259,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto parts = SplitInput({data, size}, 5);
     const std::string database = session.folder->File("town.db");
     const FileNames names = DeriveFileNames(database);
-    const std::array<std::string, kLevelCount> paths{names.district, names.office, names.street, names.house};
     for (const Level level : kLevels) {
         const auto bytes = parts[IndexOf(level)];
-        WriteWholeFile(paths[IndexOf(level)], bytes.data(), bytes.size());
+        WriteWholeFile(NameOf(names, level), bytes.data(), bytes.size());
     }
     TForm1& form = *session.form;
     ResetWindow(form);

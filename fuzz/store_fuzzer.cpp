@@ -99,7 +99,7 @@ std::vector<Selected> PickPath(ScriptReader& script, FileSet& files, Level level
 
 std::vector<std::string> FieldsFrom(ScriptReader& script, Level level)
 {
-    std::vector<std::string> fields(level == Level::House ? THouseRecord::kFieldCount : 2);
+    std::vector<std::string> fields(static_cast<std::size_t>(InfoOf(level).fieldCount));
     for (std::string& field : fields) {
         field = script.Text(kLongestText);
     }
@@ -154,10 +154,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto parts = SplitInput({data, size}, 5);
     const std::string database = folder.File("town.db");
     const FileNames names = DeriveFileNames(database);
-    const std::array<std::string, kLevelCount> paths{names.district, names.office, names.street, names.house};
     for (const Level level : kLevels) {
         const auto bytes = parts[IndexOf(level)];
-        WriteWholeFile(paths[IndexOf(level)], bytes.data(), bytes.size());
+        WriteWholeFile(NameOf(names, level), bytes.data(), bytes.size());
     }
     CheckReport before;
     const bool checked = RunCommand([&] { before = CheckDatabase(database); });

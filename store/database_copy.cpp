@@ -6,7 +6,6 @@
 #include "store/set_making.h"
 #include "store/whole_transfer.h"
 
-#include <array>
 #include <cstdint>
 #include <system_error>
 #include <vector>
@@ -15,9 +14,11 @@ namespace {
 
 constexpr std::size_t kCopyChunk = std::size_t{1} << 20;
 
-std::array<const std::string*, 5> AllNames(const FileNames& names)
+std::vector<const std::string*> AllNames(const FileNames& names)
 {
-    return {&names.district, &names.office, &names.street, &names.house, &names.journal};
+    std::vector<const std::string*> all = AddressesOf(names.byLevel);
+    all.push_back(&names.journal);
+    return all;
 }
 
 bool SameFile(const FileStamp& left, const FileStamp& right)
@@ -65,19 +66,19 @@ void CopyDatabase(FileSet& source, const FileNames& target)
     FileSystem& system = source.DistrictFile.System();
     const FileNames from = DeriveFileNames(source.DistrictFile.Path());
     RefuseOverwritingTheSource(system, from, target);
-    const DatabaseLock sourceLock(system, from.district, LockKind::Shared);
+    const DatabaseLock sourceLock(system, from.district(), LockKind::Shared);
     ClearInterruptedMaking(system, target);
     try {
         std::unique_ptr<DatabaseLock> replaced;
-        if (system.TypeOf(target.district) != PathType::Missing) {
-            replaced = std::make_unique<DatabaseLock>(system, target.district, LockKind::Exclusive);
+        if (system.TypeOf(target.district()) != PathType::Missing) {
+            replaced = std::make_unique<DatabaseLock>(system, target.district(), LockKind::Exclusive);
             for (const std::string* name : AllNames(target)) {
                 RemoveIfThere(system, *name);
             }
         }
-        for (const std::string* sibling : {&target.office, &target.street, &target.house}) {
-            if (NameTaken(system, *sibling)) {
-                throw CopyRefused("Файл \"" + *sibling +
+        for (const std::string& sibling : target.siblings()) {
+            if (NameTaken(system, sibling)) {
+                throw CopyRefused("Файл \"" + sibling +
                                   "\" уже существует и принадлежит другой базе. Копия не записана, "
                                   "ни один файл не изменён.");
             }

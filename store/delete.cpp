@@ -3,6 +3,7 @@
 #include "store/chain.h"
 #include "store/io_error.h"
 #include "store/quoted_text.h"
+#include "store/slots.h"
 
 #include <array>
 #include <map>
@@ -161,29 +162,4 @@ void DeleteInChain(FileSet& files, Level level, Slot& head, const Selected& entr
     WithRecordOf(level, [&]<class Record>(std::type_identity<Record>) {
         DeleteFromChain<Record>(levels, head, entry, holder);
     });
-}
-
-void DeleteDistrict(FileSet& files, Slot& head, const Selected& district)
-{
-    DeleteInChain(files, Level::District, head, district, HeadHolder::Root(files.DistrictFile));
-}
-
-void DeleteOffice(RecordFile& officeFile, RecordFile& streetFile, RecordFile& houseFile, Slot& head,
-                  const Selected& office, const HeadHolder& holder)
-{
-    const std::array<RecordFile*, 3> levels{&officeFile, &streetFile, &houseFile};
-    DeleteFromChain<TBranchRecord>(levels, head, office, holder);
-}
-
-void DeleteStreet(RecordFile& streetFile, RecordFile& houseFile, Slot& head, const Selected& street,
-                  const HeadHolder& holder)
-{
-    const std::array<RecordFile*, 2> levels{&streetFile, &houseFile};
-    DeleteFromChain<TBranchRecord>(levels, head, street, holder);
-}
-
-void DeleteHouse(RecordFile& houseFile, Slot& head, const Selected& house, const HeadHolder& holder)
-{
-    const std::array<RecordFile*, 1> levels{&houseFile};
-    DeleteFromChain<THouseRecord>(levels, head, house, holder);
 }

@@ -3,10 +3,8 @@
 #include "store/file_set.h"
 #include "store/head_holder.h"
 #include "store/level.h"
-#include "store/record_file.h"
 #include "store/selection.h"
 #include "store/slot.h"
-#include "store/slots.h"
 
 // Deleting an entry with everything below it. None of these routines opens or closes a file:
 // every file given must be open.
@@ -21,9 +19,3 @@
 // would leave, the holder's record included. The district chain's holder is the root record.
 // Run inside the command's transaction, all of it reaches the disk or none.
 void DeleteInChain(FileSet& files, Level level, Slot& head, const Selected& entry, const HeadHolder& holder);
-void DeleteDistrict(FileSet& files, Slot& head, const Selected& district);
-void DeleteOffice(RecordFile& officeFile, RecordFile& streetFile, RecordFile& houseFile, Slot& head,
-                  const Selected& office, const HeadHolder& holder);
-void DeleteStreet(RecordFile& streetFile, RecordFile& houseFile, Slot& head, const Selected& street,
-                  const HeadHolder& holder);
-void DeleteHouse(RecordFile& houseFile, Slot& head, const Selected& house, const HeadHolder& holder);

@@ -36,9 +36,3 @@ std::vector<std::string> SelectedEntryFields(FileSet& files, Level level, std::s
 // slot and children, and moves it to its place by the new key. Returns the chain's head.
 // The house file is left open, as the refresh that follows reads it.
 Slot ReplaceEntry(FileSet& files, Level level, std::span<const Selected> path, const std::vector<std::string>& fields);
-
-// Adds `record` into the chain held by the parent at `parentSlot` in the file one level up
-// (districts: the root; `parentSlot` is ignored), by slot rather than by selection: the way
-// the tools and the fixtures build a database. Opens and closes the files; returns the slot.
-template <class Record>
-Slot AddRecordUnder(FileSet& files, Level level, Slot parentSlot, const Record& record);

@@ -13,23 +13,54 @@ FileNames DeriveFileNames(const std::string& chosenPath)
     const std::string fileName = cut == std::string::npos ? chosenPath : chosenPath.substr(cut + 1);
     const auto dot = fileName.find('.');
     const std::string stem = dot == std::string::npos ? std::string() : fileName.substr(0, dot);
-    return FileNames{chosenPath, directory + stem + ".wec", directory + stem + ".ulc", directory + stem + ".kvr",
-                     directory + stem + ".jnl"};
+    FileNames names;
+    for (const Level level : kLevels) {
+        const std::string suffix = InfoOf(level).fileSuffix;
+        names.byLevel[IndexOf(level)] = suffix.empty() ? chosenPath : directory + stem + suffix;
+    }
+    names.journal = directory + stem + ".jnl";
+    return names;
 }
+
+std::vector<const std::string*> AddressesOf(std::span<const std::string> names)
+{
+    std::vector<const std::string*> addresses;
+    for (const std::string& name : names) {
+        addresses.push_back(&name);
+    }
+    return addresses;
+}
+
+namespace {
+
+// One file per level on `system`: the files can be neither copied nor moved, so the array is
+// made in place.
+template <std::size_t... Index>
+std::array<RecordFile, kLevelCount> FilesOn(FileSystem& system, std::index_sequence<Index...>)
+{
+    return {{((void)Index, RecordFile(system))...}};
+}
+
+// Each file learns how many records at its start its level reserves.
+void KeepReservedRecords(std::array<RecordFile, kLevelCount>& files)
+{
+    for (const Level level : kLevels) {
+        files[IndexOf(level)].SetReservedRecords(InfoOf(level).shape.reservedRecords);
+    }
+}
+
+} // namespace
 
 FileSet::FileSet()
     : ownSystem_(std::make_unique<PosixFileSystem>()),
-      DistrictFile(*ownSystem_),
-      OfficeFile(*ownSystem_),
-      StreetFile(*ownSystem_),
-      HouseFile(*ownSystem_)
+      ByLevel(FilesOn(*ownSystem_, std::make_index_sequence<kLevelCount>{}))
 {
-    DistrictFile.SetReservedRecords(kDistrictShape.reservedRecords);
+    KeepReservedRecords(ByLevel);
 }
 
-FileSet::FileSet(FileSystem& system) : DistrictFile(system), OfficeFile(system), StreetFile(system), HouseFile(system)
+FileSet::FileSet(FileSystem& system) : ByLevel(FilesOn(system, std::make_index_sequence<kLevelCount>{}))
 {
-    DistrictFile.SetReservedRecords(kDistrictShape.reservedRecords);
+    KeepReservedRecords(ByLevel);
 }
 
 FileSet::~FileSet() = default;
@@ -37,16 +68,13 @@ FileSet::~FileSet() = default;
 void FileSet::AssignNames(const FileNames& names)
 {
     std::exception_ptr failure;
-    const bool another = !DistrictFile.IsNamed() || DistrictFile.Path() != names.district;
+    const bool another = !DistrictFile.IsNamed() || DistrictFile.Path() != names.district();
     journalPath_ = names.journal;
     LastChange = {};
     KnownDamage.clear();
-    const std::pair<RecordFile*, const std::string*> files[] = {
-        {&DistrictFile, &names.district}, {&OfficeFile, &names.office},
-        {&StreetFile, &names.street},     {&HouseFile, &names.house}};
-    for (const auto& [file, name] : files) {
+    for (const Level level : kLevels) {
         try {
-            file->Name(*name);
+            FileOf(*this, level).Name(NameOf(names, level));
         } catch (const std::exception&) {
             if (!failure) {
                 failure = std::current_exception();

@@ -1,26 +1,41 @@
 #pragma once
 
 #include "store/journal_format.h"
+#include "store/level.h"
 #include "store/record_file.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 // The four file names of a database, all formed from the one path the user chose.
 struct FileNames {
-    std::string district;
-    std::string office;
-    std::string street;
-    std::string house;
+    // The record files' names in the levels' order.
+    std::array<std::string, kLevelCount> byLevel;
     // The database's journal of committed changes.
     std::string journal;
+
+    const std::string& district() const { return byLevel[IndexOf(Level::District)]; }
+    const std::string& office() const { return byLevel[IndexOf(Level::Office)]; }
+    const std::string& street() const { return byLevel[IndexOf(Level::Street)]; }
+    const std::string& house() const { return byLevel[IndexOf(Level::House)]; }
+    // The names of the district file's siblings.
+    std::span<const std::string> siblings() const { return std::span(byLevel).subspan<1>(); }
 };
 
+// The addresses of some of a set's names, for a list of files to work through.
+std::vector<const std::string*> AddressesOf(std::span<const std::string> names);
+
+// The name of the level's file among a set's names.
+inline const std::string& NameOf(const FileNames& names, Level level) { return names.byLevel[IndexOf(level)]; }
+
 // The district file is the chosen path itself; the others are the directory part, the stem
-// (the file name up to its first dot) and ".wec", ".ulc", ".kvr"; the journal's ".jnl". Backslash, colon and slash
-// all end the directory part.
+// (the file name up to its first dot) and their level's suffix (".wec", ".ulc", ".kvr"); the
+// journal's ".jnl". Backslash, colon and slash all end the directory part.
 FileNames DeriveFileNames(const std::string& chosenPath);
 
 // The four record files of the open database. Made without a file system, the set has one of
@@ -36,11 +51,13 @@ private:
     std::unique_ptr<FileSystem> ownSystem_;
 
 public:
-
-    RecordFile DistrictFile;
-    RecordFile OfficeFile;
-    RecordFile StreetFile;
-    RecordFile HouseFile;
+    // The set's record files in the levels' order.
+    std::array<RecordFile, kLevelCount> ByLevel;
+    // The same files under their levels' names, for code that means one level.
+    RecordFile& DistrictFile = ByLevel[IndexOf(Level::District)];
+    RecordFile& OfficeFile = ByLevel[IndexOf(Level::Office)];
+    RecordFile& StreetFile = ByLevel[IndexOf(Level::Street)];
+    RecordFile& HouseFile = ByLevel[IndexOf(Level::House)];
 
     // The last change a command of this set committed, as its journal entry.
     JournalEntry LastChange;
@@ -66,3 +83,6 @@ public:
 private:
     std::string journalPath_;
 };
+
+inline RecordFile& FileOf(FileSet& files, Level level) { return files.ByLevel[IndexOf(level)]; }
+inline const RecordFile& FileOf(const FileSet& files, Level level) { return files.ByLevel[IndexOf(level)]; }

@@ -3,20 +3,6 @@
 #include "store/chain.h"
 #include "store/slots.h"
 
-namespace {
-
-template <class Path>
-auto& EntryIn(Path& path, Level level)
-{
-    return level == Level::District ? path.district : level == Level::Office ? path.office : path.street;
-}
-
-} // namespace
-
-Located<TBranchRecord>& SelectionPath::EntryOf(Level level) { return EntryIn(*this, level); }
-
-const Located<TBranchRecord>& SelectionPath::EntryOf(Level level) const { return EntryIn(*this, level); }
-
 Slot SelectionPath::HeadOf(Level level) const
 {
     if (InfoOf(level).headKeeper == HeadKeeper::RootNext) {
@@ -43,6 +29,7 @@ SelectionPath ResolveSelectionPath(FileSet& files, std::span<const Selected> sel
 
 HeadHolder HolderOfChain(FileSet& files, const SelectionPath& path, Level level)
 {
-    const Slot parentSlot = level == Level::District ? NoLink : path.EntryOf(ParentLevel(level)).slot;
+    const Slot parentSlot =
+        InfoOf(level).headKeeper == HeadKeeper::RootNext ? NoLink : path.EntryOf(ParentLevel(level)).slot;
     return HolderOfChain(files, level, parentSlot);
 }

@@ -6,19 +6,19 @@
 #include "store/records.h"
 #include "store/selection.h"
 
+#include <array>
 #include <span>
 
 // The entries selected in the level lists, resolved from the root down to records. Each
 // level's file is opened just before its step and left open.
 struct SelectionPath {
     TBranchRecord root;
-    Located<TBranchRecord> district;
-    Located<TBranchRecord> office;
-    Located<TBranchRecord> street;
+    // The resolved entries of the levels that have children, in the levels' order.
+    std::array<Located<TBranchRecord>, kLevelCount - 1> entries;
 
     // The resolved branch entry of `level` (not for houses).
-    Located<TBranchRecord>& EntryOf(Level level);
-    const Located<TBranchRecord>& EntryOf(Level level) const;
+    Located<TBranchRecord>& EntryOf(Level level) { return entries[IndexOf(level)]; }
+    const Located<TBranchRecord>& EntryOf(Level level) const { return entries[IndexOf(level)]; }
     // The head of the chain that holds the entries of `level`: the root's Next for districts,
     // the Child of the resolved parent otherwise.
     Slot HeadOf(Level level) const;

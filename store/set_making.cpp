@@ -12,8 +12,11 @@ namespace {
 
 FileNames MakingNames(const FileNames& names)
 {
-    return {MakingNameOf(names.district), MakingNameOf(names.office), MakingNameOf(names.street),
-            MakingNameOf(names.house), names.journal};
+    FileNames making{{}, names.journal};
+    for (const Level level : kLevels) {
+        making.byLevel[IndexOf(level)] = MakingNameOf(NameOf(names, level));
+    }
+    return making;
 }
 
 // Removes whichever of `paths` are there, then flushes their folder when any was; every
@@ -48,7 +51,7 @@ IoError Failure(const std::system_error& error, const std::string& path)
 // would truncate whatever it leads to.
 void RefuseTakenNames(FileSystem& system, const FileNames& names)
 {
-    for (const std::string* name : {&names.district, &names.office, &names.street, &names.house}) {
+    for (const std::string* name : AddressesOf(names.byLevel)) {
         if (NameTaken(system, *name)) {
             throw IoError::FromSystem(EEXIST, IoStep::Other, *name);
         }
@@ -90,12 +93,12 @@ bool ClearInterruptedMaking(FileSystem& system, const FileNames& names)
         return false;
     }
     const FileNames making = MakingNames(names);
-    const bool madeRemoved =
-        RemoveAll(system, names.district, {&making.district, &making.office, &making.street, &making.house});
+    const bool madeRemoved = RemoveAll(system, names.district(), AddressesOf(making.byLevel));
     // The district file is renamed into place last: without it, the siblings are this making's
     // own.
-    const bool setRemoved = !NameTaken(system, names.district) &&
-                            RemoveAll(system, names.district, {&names.office, &names.street, &names.house, &names.journal});
+    std::vector<const std::string*> siblingsAndJournal = AddressesOf(names.siblings());
+    siblingsAndJournal.push_back(&names.journal);
+    const bool setRemoved = !NameTaken(system, names.district()) && RemoveAll(system, names.district(), siblingsAndJournal);
     return madeRemoved || setRemoved;
 }
 
@@ -106,7 +109,7 @@ void MakeFileSet(FileSet& files, const FileNames& names, const std::function<voi
     JournalFile journal(system, names.district);
     ClearInterruptedMaking(system, names);
     // What this making made, and so may remove again: never a file that was there before it.
-    std::vector<const std::string*> made = {&making.district, &making.office, &making.street, &making.house};
+    std::vector<const std::string*> made = AddressesOf(making.byLevel);
     try {
         RefuseTakenNames(system, names);
         made.push_back(&names.journal);
@@ -121,16 +124,16 @@ void MakeFileSet(FileSet& files, const FileNames& names, const std::function<voi
             file.Sync();
         }
         files.AssignNames(names);
-        for (const Level level : {Level::Office, Level::Street, Level::House}) {
+        for (const Level level : kSiblingLevels) {
             system.Rename(NameOf(making, level), NameOf(names, level));
             made.push_back(&NameOf(names, level));
         }
         // The district file last, once its siblings are in place on the disk: it is what makes
         // the set a database.
-        system.SyncDirectory(DirectoryOf(names.district));
-        system.Rename(making.district, names.district);
-        made.push_back(&names.district);
-        system.SyncDirectory(DirectoryOf(names.district));
+        system.SyncDirectory(DirectoryOf(names.district()));
+        system.Rename(making.district(), names.district());
+        made.push_back(&names.district());
+        system.SyncDirectory(DirectoryOf(names.district()));
         journal.Start(false);
     } catch (...) {
         try {
@@ -138,11 +141,11 @@ void MakeFileSet(FileSet& files, const FileNames& names, const std::function<voi
         } catch (const std::exception&) {
             // The failure that stopped the making is the one to report.
         }
-        RemoveAll(system, names.district, made);
+        RemoveAll(system, names.district(), made);
         try {
             throw;
         } catch (const std::system_error& error) {
-            throw Failure(error, names.district);
+            throw Failure(error, names.district());
         }
     }
 }

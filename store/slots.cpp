@@ -98,10 +98,10 @@ void ReleaseSlot(RecordFile& file, RecordShape shape, Slot slot)
 
 void CreateEmptyFileSet(FileSet& files, Creation how)
 {
-    CreateEmptyFile(files.DistrictFile, kDistrictShape, kDistrictReservedRecords, how);
-    CreateEmptyFile(files.OfficeFile, kBranchShape, kOtherReservedRecords, how);
-    CreateEmptyFile(files.StreetFile, kBranchShape, kOtherReservedRecords, how);
-    CreateEmptyFile(files.HouseFile, kHouseShape, kOtherReservedRecords, how);
+    for (const Level level : kLevels) {
+        const RecordShape shape = InfoOf(level).shape;
+        CreateEmptyFile(FileOf(files, level), shape, shape.reservedRecords, how);
+    }
 }
 
 void CreateNewFileSet(FileSet& files)

@@ -144,15 +144,7 @@ std::vector<std::string> ChainKeys(FileSet& files, Level level, Slot parentSlot)
 
 void DeleteAt(FileSet& files, Level level, Slot parentSlot, Slot& head, const Selected& selected)
 {
-    const HeadHolder headHolder = HolderOfChain(files, level, parentSlot);
-    switch (level) {
-    case Level::District: DeleteDistrict(files, head, selected); break;
-    case Level::Office:
-        DeleteOffice(files.OfficeFile, files.StreetFile, files.HouseFile, head, selected, headHolder);
-        break;
-    case Level::Street: DeleteStreet(files.StreetFile, files.HouseFile, head, selected, headHolder); break;
-    case Level::House: DeleteHouse(files.HouseFile, head, selected, headHolder); break;
-    }
+    DeleteInChain(files, level, head, selected, HolderOfChain(files, level, parentSlot));
 }
 
 void RunDelete(FileSet& files, Level level, Slot parentSlot, const Selected& selected)

@@ -194,14 +194,14 @@ TEST(CreateNewFileSet, FailingAtAnyCallLeavesNoFileItMade)
     for (long call = 1; call <= calls; ++call) {
         callNames.push_back(disk.CallName(call));
     }
-    const Bytes district = ReadBytes(names.district);
+    const Bytes district = ReadBytes(names.district());
     ASSERT_EQ(district.size(), 592u);
 
     for (const bool powerCut : {false, true}) {
         for (long call = 1; call <= calls; ++call) {
             SCOPED_TRACE((powerCut ? "power cut after " : "failing ") + callNames[static_cast<std::size_t>(call - 1)]);
-            if (FileExists(names.district)) {
-                for (const std::string* name : {&names.district, &names.office, &names.street, &names.house,
+            if (FileExists(names.district())) {
+                for (const std::string* name : {&names.district(), &names.office(), &names.street(), &names.house(),
                                                 &names.journal}) {
                     ::unlink(name->c_str());
                 }
@@ -218,27 +218,27 @@ TEST(CreateNewFileSet, FailingAtAnyCallLeavesNoFileItMade)
             } catch (const IoError&) {
                 failed = true;
             }
-            const bool complete = FileExists(names.office) && FileExists(names.street) &&
-                                  FileExists(names.house) && FileExists(names.district) &&
-                                  ReadBytes(names.district) == district;
+            const bool complete = FileExists(names.office()) && FileExists(names.street()) &&
+                                  FileExists(names.house()) && FileExists(names.district()) &&
+                                  ReadBytes(names.district()) == district;
             if (!failed) {
                 EXPECT_TRUE(complete) << "a success must survive the cut";
             } else if (powerCut) {
-                EXPECT_TRUE(complete || !FileExists(names.district)) << "the whole set or none";
+                EXPECT_TRUE(complete || !FileExists(names.district())) << "the whole set or none";
             } else {
-                for (const std::string* name : {&names.district, &names.office, &names.street, &names.house,
+                for (const std::string* name : {&names.district(), &names.office(), &names.street(), &names.house(),
                                                 &names.journal}) {
                     EXPECT_FALSE(FileExists(*name)) << *name;
                 }
             }
             disk.Reset();
-            if (FileExists(names.district)) {
+            if (FileExists(names.district())) {
                 // A set in place is never made over: the names are taken.
                 EXPECT_THROW(CreateNewFileSet(files), IoError);
-                EXPECT_EQ(ReadBytes(names.district), district) << "the set in place stays";
+                EXPECT_EQ(ReadBytes(names.district()), district) << "the set in place stays";
             } else {
                 CreateNewFileSet(files);
-                EXPECT_EQ(ReadBytes(names.district), district) << "trying again works";
+                EXPECT_EQ(ReadBytes(names.district()), district) << "trying again works";
             }
         }
     }

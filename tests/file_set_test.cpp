@@ -19,10 +19,10 @@ TEST_P(NamingRule, SiblingsAreDirectoryStemAndSuffix)
 {
     const NamingCase& naming = GetParam();
     const FileNames names = DeriveFileNames(naming.chosen);
-    EXPECT_EQ(names.district, naming.chosen);
-    EXPECT_EQ(names.office, naming.siblingsWithoutSuffix + ".wec");
-    EXPECT_EQ(names.street, naming.siblingsWithoutSuffix + ".ulc");
-    EXPECT_EQ(names.house, naming.siblingsWithoutSuffix + ".kvr");
+    EXPECT_EQ(names.district(), naming.chosen);
+    EXPECT_EQ(names.office(), naming.siblingsWithoutSuffix + ".wec");
+    EXPECT_EQ(names.street(), naming.siblingsWithoutSuffix + ".ulc");
+    EXPECT_EQ(names.house(), naming.siblingsWithoutSuffix + ".kvr");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,10 +55,10 @@ TEST(NamingRule, ChosenFilesSharingAStemShareTheirSiblings)
 {
     const FileNames first = DeriveFileNames(R"(C:\data\town.db)");
     const FileNames second = DeriveFileNames(R"(C:\data\town.2024.bak)");
-    EXPECT_NE(first.district, second.district);
-    EXPECT_EQ(first.office, second.office);
-    EXPECT_EQ(first.street, second.street);
-    EXPECT_EQ(first.house, second.house);
+    EXPECT_NE(first.district(), second.district());
+    EXPECT_EQ(first.office(), second.office());
+    EXPECT_EQ(first.street(), second.street());
+    EXPECT_EQ(first.house(), second.house());
 }
 
 TEST(FileSet, AssignNamesNamesAllFourAndClosesWhatWasOpen)

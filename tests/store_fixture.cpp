@@ -3,7 +3,6 @@
 #include "store/chain.h"
 #include "store/cp1251.h"
 #include "store/entry_commands.h"
-#include "store/file_sync.h"
 #include "store/record_bytes.h"
 #include "store/slots.h"
 

@@ -4,6 +4,7 @@
 #include "store/file_set.h"
 #include "store/level.h"
 #include "store/records.h"
+#include "tests/record_building.h"
 
 #include <cstdint>
 #include <initializer_list>

@@ -39,5 +39,5 @@ void AddTownOneByOne(const Town& town, FileSet& files)
 std::vector<std::vector<std::uint8_t>> DatabaseBytes(const std::string& path)
 {
     const FileNames names = DeriveFileNames(path);
-    return {ReadBytes(names.district), ReadBytes(names.office), ReadBytes(names.street), ReadBytes(names.house)};
+    return {ReadBytes(names.district()), ReadBytes(names.office()), ReadBytes(names.street()), ReadBytes(names.house())};
 }

@@ -1,5 +1,6 @@
 #include "platform/error_dispatch.h"
 #include "app/form1.h"
+#include "app/level_controls.h"
 #include "platform/program_exit.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -415,6 +418,29 @@ TEST_F(WindowLayout, AShownReplaceButtonStandsInFrontOfTheAddButton)
         EXPECT_TRUE(replace->isHidden());
         EXPECT_EQ(group->childAt(spot), add);
         EXPECT_TRUE(add->isVisible());
+    }
+}
+
+// A level's value fields are read from and shown in the controls of its own group, one control
+// per field of its records, the group that holds its add and replace buttons.
+TEST_F(WindowLayout, EachLevelsFieldsAreTheControlsOfItsGroup)
+{
+    for (const Level level : kLevels) {
+        QWidget* group = AddButtonOf(form, level)->parentWidget();
+        EXPECT_EQ(ReplaceButtonOf(form, level)->parentWidget(), group);
+        std::vector<std::string> texts;
+        for (int field = 0; field < InfoOf(level).fieldCount; ++field) {
+            texts.push_back("field " + std::to_string(IndexOf(level)) + "." + std::to_string(field));
+        }
+        SetFieldTexts(form, level, texts);
+        EXPECT_EQ(FieldTextsOf(form, level), texts);
+        QStringList shown;
+        for (const QLineEdit* edit : group->findChildren<QLineEdit*>()) {
+            shown.append(edit->text());
+        }
+        for (const std::string& text : texts) {
+            EXPECT_TRUE(shown.contains(QString::fromStdString(text))) << text << " in " << InfoOf(level).singular;
+        }
     }
 }
 

@@ -23,10 +23,6 @@ std::vector<std::string_view> HeaderColumns()
     return columns;
 }
 
-// The first column of each level's fields: district 1 and 2, office 3 and 4, street 5 and 6,
-// house 7 to 11.
-int FirstColumnOf(Level level) { return 1 + 2 * static_cast<int>(IndexOf(level)); }
-
 class RowReader {
 public:
     RowReader(const std::vector<std::string_view>& fields, long line, const std::vector<std::string_view>& columns)
@@ -43,7 +39,7 @@ public:
                             "\" is none of district, office, street, house");
         }
         level_ = *level;
-        const int firstBelow = HasChildren(level_) ? FirstColumnOf(ChildLevel(level_)) : kCsvColumns;
+        const int firstBelow = HasChildren(level_) ? FirstCsvColumnOf(ChildLevel(level_)) : kCsvColumns;
         for (int column = firstBelow; column < kCsvColumns; ++column) {
             if (!fields[static_cast<size_t>(column)].empty()) {
                 throw ToolError(Where() + ": column " + std::string(columns[static_cast<size_t>(column)]) +
@@ -87,14 +83,14 @@ using LastEntries = std::array<LastEntry, kLevelCount - 1>;
 // text already stored once cannot fail, so a row that continues an entry is not converted.
 void ContinueOrAdd(TownTable& town, Level level, const RowReader& row, bool& startedNew, LastEntry& last)
 {
-    const std::string_view name = row.Field(FirstColumnOf(level));
-    const std::string_view info = row.Field(FirstColumnOf(level) + 1);
+    const std::string_view name = row.Field(FirstCsvColumnOf(level));
+    const std::string_view info = row.Field(FirstCsvColumnOf(level) + 1);
     std::vector<BranchRow>& list = town.Branches(level);
     if (!startedNew && !list.empty() && name == last.name && info == last.info) {
         return;
     }
-    const TextSpan storedName = row.AddText(town, FirstColumnOf(level), TBranchRecord::kNameCapacity);
-    list.push_back(BranchRow{storedName, row.AddText(town, FirstColumnOf(level) + 1, TBranchRecord::kInfoCapacity), 0});
+    const TextSpan storedName = row.AddText(town, FirstCsvColumnOf(level), TBranchRecord::kNameCapacity);
+    list.push_back(BranchRow{storedName, row.AddText(town, FirstCsvColumnOf(level) + 1, TBranchRecord::kInfoCapacity), 0});
     last.name = name;
     last.info = info;
     if (level != Level::District) {
@@ -106,7 +102,7 @@ void ContinueOrAdd(TownTable& town, Level level, const RowReader& row, bool& sta
 void AddRow(TownTable& town, const RowReader& row, LastEntries& last)
 {
     bool startedNew = false;
-    for (const Level level : {Level::District, Level::Office, Level::Street}) {
+    for (const Level level : kBranchLevels) {
         ContinueOrAdd(town, level, row, startedNew, last[IndexOf(level)]);
         if (row.LevelOfRow() == level) {
             return;
@@ -115,7 +111,7 @@ void AddRow(TownTable& town, const RowReader& row, LastEntries& last)
     HouseRow house;
     for (int field = 0; field < THouseRecord::kFieldCount; ++field) {
         house.fields[static_cast<std::size_t>(field)] =
-            row.AddText(town, FirstColumnOf(Level::House) + field, THouseRecord::kFieldCapacity);
+            row.AddText(town, FirstCsvColumnOf(Level::House) + field, THouseRecord::kFieldCapacity);
     }
     town.houses.push_back(house);
     ++town.Branches(Level::Street).back().children;

@@ -6,20 +6,16 @@
 #include "store/slots.h"
 #include "tools/tool_error.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace {
 
-std::array<std::string, kLevelCount> PathsOf(const FileNames& names)
-{
-    return {names.district, names.office, names.street, names.house};
-}
-
 // Two levels in one file would overwrite each other's records.
 void RefuseOwnSibling(const FileNames& names)
 {
-    if (names.district == names.office || names.district == names.street || names.district == names.house) {
-        throw ToolError("\"" + names.district + "\" cannot be the chosen file of a database: it is also the name of "
+    if (std::ranges::find(names.siblings(), names.district()) != names.siblings().end()) {
+        throw ToolError("\"" + names.district() + "\" cannot be the chosen file of a database: it is also the name of "
                         "one of its own sibling files; choose a name like town.db");
     }
 }
@@ -38,7 +34,7 @@ PathType TypeOf(FileSystem& system, const std::string& name)
 void RefuseNonDatabase(const FileNames& names, FileSystem& system)
 {
     RefuseOwnSibling(names);
-    for (const std::string& name : PathsOf(names)) {
+    for (const std::string& name : names.byLevel) {
         const PathType type = TypeOf(system, name);
         if (type == PathType::Missing) {
             throw ToolError("not a database: \"" + name + "\" does not exist");
@@ -57,7 +53,7 @@ std::unique_ptr<DatabaseLock> LockDatabase(const std::string& path, LockKind kin
     const FileNames names = DeriveFileNames(path);
     RefuseNonDatabase(names, system);
     try {
-        return std::make_unique<DatabaseLock>(system, names.district, kind, kDatabaseLockWait, completion);
+        return std::make_unique<DatabaseLock>(system, names.district(), kind, kDatabaseLockWait, completion);
     } catch (const DatabaseBusyError&) {
         throw DatabaseBusy("the database \"" + path +
                            "\" is busy: another program is working on it; nothing was done, try again");
@@ -65,7 +61,7 @@ std::unique_ptr<DatabaseLock> LockDatabase(const std::string& path, LockKind kin
         throw ToolError("not a database: \"" + error.First() + "\" and \"" + error.Second() +
                         "\" are one file under two names (a link); two levels in it would overwrite each other");
     } catch (const IoError& error) {
-        throw ToolError("cannot open \"" + names.district + "\": " + error.what());
+        throw ToolError("cannot open \"" + names.district() + "\": " + error.what());
     }
 }
 
@@ -87,7 +83,7 @@ void OpenDatabase(const std::string& path, FileSet& files, Access access)
         }
     }
     if (files.DistrictFile.Count() < kDistrictReservedRecords) {
-        throw ToolError("not a database: \"" + names.district + "\" is shorter than the header and root records that "
+        throw ToolError("not a database: \"" + names.district() + "\" is shorter than the header and root records that "
                         "every district file begins with");
     }
 }
@@ -98,7 +94,7 @@ void NameNewDatabase(const std::string& path, FileSet& files)
     RefuseOwnSibling(names);
     ClearInterruptedMaking(files.DistrictFile.System(), names);
     FileSystem& system = files.DistrictFile.System();
-    for (const std::string& name : PathsOf(names)) {
+    for (const std::string& name : names.byLevel) {
         // A link leading nowhere (a share that is not mounted) is taken as well: the set must
         // not replace it.
         if (NameTaken(system, name)) {

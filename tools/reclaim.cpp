@@ -28,8 +28,8 @@ void RefuseSharedSiblings(const std::string& path)
     for (const std::string& other : others) {
         list += (list.empty() ? "" : ", ") + QuotedText(other);
     }
-    throw ToolError(QuotedText(path) + " shares its sibling files " + QuotedText(names.office) + ", " +
-                    QuotedText(names.street) + " and " + QuotedText(names.house) + " with the district file" +
+    throw ToolError(QuotedText(path) + " shares its sibling files " + QuotedText(names.office()) + ", " +
+                    QuotedText(names.street()) + " and " + QuotedText(names.house()) + " with the district file" +
                     (others.size() > 1 ? "s " : " ") + list +
                     ": a slot lost to one database may be a live record of the other, so nothing was reclaimed; "
                     "move the other district file to a folder of its own first");

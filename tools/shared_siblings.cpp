@@ -14,7 +14,7 @@ namespace {
 
 bool SameSiblings(const FileNames& left, const FileNames& right)
 {
-    return left.office == right.office && left.street == right.street && left.house == right.house;
+    return std::ranges::equal(left.siblings(), right.siblings());
 }
 
 // Whether the file may be a district file of its own: it holds a header and a root whose
@@ -42,12 +42,12 @@ bool MayBeDistrictFile(const std::string& path)
 std::optional<std::string> SiblingWithOtherNames(const std::string& path)
 {
     const FileNames names = DeriveFileNames(path);
-    for (const std::string* sibling : {&names.office, &names.street, &names.house}) {
+    for (const std::string& sibling : names.siblings()) {
         std::error_code error;
-        const bool link = std::filesystem::is_symlink(*sibling, error);
-        const auto count = std::filesystem::hard_link_count(*sibling, error);
+        const bool link = std::filesystem::is_symlink(sibling, error);
+        const auto count = std::filesystem::hard_link_count(sibling, error);
         if (link || (!error && count > 1)) {
-            return *sibling;
+            return sibling;
         }
     }
     return std::nullopt;
@@ -67,7 +67,7 @@ std::vector<std::string> DistrictFilesSharingSiblings(const std::string& path)
     }
     for (const auto& entry : entries) {
         const std::string candidate = prefix + entry.path().filename().string();
-        if (candidate == path || candidate == ours.office || candidate == ours.street || candidate == ours.house ||
+        if (candidate == path || std::ranges::find(ours.siblings(), candidate) != ours.siblings().end() ||
             !SameSiblings(DeriveFileNames(candidate), ours)) {
             continue;
         }

@@ -180,7 +180,7 @@ private:
 LevelCounts CountEntries(const TownTable& town)
 {
     LevelCounts counts{};
-    for (const Level level : {Level::District, Level::Office, Level::Street}) {
+    for (const Level level : kBranchLevels) {
         counts[IndexOf(level)] = static_cast<long>(town.Branches(level).size());
     }
     counts[IndexOf(Level::House)] = static_cast<long>(town.houses.size());
@@ -194,7 +194,8 @@ LevelCounts WriteTown(const TownTable& town, FileSet& files, const ProgressRepor
     const LevelCounts counts = CountEntries(town);
     CreateNewDatabase(files);
     LevelWriter writer(town, files, std::accumulate(counts.begin(), counts.end(), 0L), progress);
-    for (const Level level : {Level::District, Level::Office, Level::Street}) {
+    // The houses' rows are of another type than the branches'.
+    for (const Level level : kBranchLevels) {
         writer.WriteFile<BranchRow>(level);
     }
     writer.WriteFile<HouseRow>(Level::House);
