@@ -15,7 +15,7 @@
 
 // The texts of a string grid, stored compactly so that a million rows stay cheap. Appended rows
 // live in chunks of bytes that are never moved or regrown while rows are added; a row never
-// straddles two chunks. The one who fills the grid knows which rows repeat their leading cells
+// straddles two chunks. Whoever fills the grid knows which rows repeat their leading cells
 // (the houses of one street repeat its district, office and street): those cells are stored
 // once, as a prefix, and a row appended after it may share it instead of holding them. A row may
 // hold fewer cells than the grid has columns; the missing ones are empty.
