@@ -151,8 +151,17 @@ std::string_view GridCells::CellView(std::size_t column, std::size_t row) const
 std::vector<std::string_view> GridCells::TextsOf(std::size_t row, std::size_t count) const
 {
     std::vector<std::string_view> texts(count);
-    for (std::size_t column = 0; column < count; ++column) {
-        texts[column] = CellView(column, row);
+    const RowView view = ViewOf(row);
+    const std::size_t shared = std::min(count, SharedCells(view));
+    if (shared > 0) {
+        const RowView prefix = PrefixView(*view.Prefix());
+        for (std::size_t column = 0; column < shared; ++column) {
+            texts[column] = prefix.Own(column);
+        }
+    }
+    const std::size_t own = std::min(count - shared, view.OwnCells());
+    for (std::size_t column = 0; column < own; ++column) {
+        texts[shared + column] = view.Own(column);
     }
     return texts;
 }
