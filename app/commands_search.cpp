@@ -10,6 +10,7 @@
 #include <QLabel>
 
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,9 @@ namespace {
 
 // Writes the result rows in the layout chosen when the search began. The column count and the
 // headings are set with the first row and only there, so a search that finds nothing keeps
-// those of the last search that found something. One row of texts is reused for every house:
-// the street's cells are made at its first house found, the house's cells overwrite the rest.
+// those of the last search that found something. The street's cells (its district's, office's
+// and its own) are shared by the grid as one prefix, made at its first house found; each row
+// adds the house's cells to it.
 class ResultRows : public HierarchyVisitor {
 public:
     ResultRows(StringGrid* grid, int layout) : grid_(grid), full_(layout == 0) {}
@@ -29,7 +31,7 @@ public:
         switch (level) {
         case Level::District: district_ = &record; break;
         case Level::Office: office_ = &record; break;
-        default: street_ = &record; streetCells_ = 0; break;
+        default: street_ = &record; streetCells_.reset(); break;
         }
     }
 
@@ -47,27 +49,25 @@ public:
             }
             headed_ = true;
         }
-        if (streetCells_ == 0) {
-            MakeStreetCells();
+        if (!streetCells_) {
+            streetCells_ = grid_->SharePrefix(StreetCells());
         }
-        row_.resize(streetCells_);
+        houseCells_.clear();
         for (const THouseRecord::Field field : {THouseRecord::Number, THouseRecord::Kind, THouseRecord::Year,
                                                 THouseRecord::Flats, THouseRecord::Floors}) {
-            row_.push_back(house.Get(field));
+            houseCells_.push_back(house.Get(field));
         }
-        grid_->AppendRow(row_);
+        grid_->AppendRow(*streetCells_, houseCells_);
     }
 
 private:
-    void MakeStreetCells()
+    std::vector<std::string> StreetCells() const
     {
         if (full_) {
-            row_ = {district_->Name(), district_->Info(), office_->Name(),
+            return {district_->Name(), district_->Info(), office_->Name(),
                     office_->Info(),   street_->Name(),   street_->Info()};
-        } else {
-            row_ = {district_->Name(), office_->Name(), street_->Name()};
         }
-        streetCells_ = row_.size();
+        return {district_->Name(), office_->Name(), street_->Name()};
     }
 
     StringGrid* grid_;
@@ -77,9 +77,10 @@ private:
     const TBranchRecord* district_ = nullptr;
     const TBranchRecord* office_ = nullptr;
     const TBranchRecord* street_ = nullptr;
-    // The row's street cells; 0 until the street's first house is found.
-    std::size_t streetCells_ = 0;
-    std::vector<std::string> row_;
+    // The grid's prefix of the street's cells; none until the street's first house is found.
+    std::optional<StringGrid::Prefix> streetCells_;
+    // Reused for every house, so that its texts keep their memory.
+    std::vector<std::string> houseCells_;
 };
 
 // A count with its thousands apart: 23 661.

@@ -70,6 +70,13 @@ std::string StringGrid::Cell(int col, int row) const { return model_->Cell(col, 
 
 void StringGrid::AppendRow(std::span<const std::string> cp1251) { model_->AppendRow(cp1251); }
 
+StringGrid::Prefix StringGrid::SharePrefix(std::span<const std::string> cp1251)
+{
+    return model_->SharePrefix(cp1251);
+}
+
+void StringGrid::AppendRow(Prefix prefix, std::span<const std::string> rest) { model_->AppendRow(prefix, rest); }
+
 void StringGrid::SetRow(int row)
 {
     if (row < model_->FixedRows() || row >= model_->RowCount()) {

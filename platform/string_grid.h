@@ -2,6 +2,7 @@
 
 #include <QTableView>
 
+#include <cstdint>
 #include <span>
 #include <string>
 
@@ -31,6 +32,17 @@ public:
     // the row count by one and setting each cell does, at the cost of one write. More cells
     // than columns throw PlatformError "Grid index out of range" and add nothing.
     void AppendRow(std::span<const std::string> cp1251);
+    // Leading cells that a run of rows appended next repeats (the houses of one street repeat
+    // its district, office and street): stored once, whatever the rows. More cells than columns
+    // throw PlatformError "Grid index out of range" and add nothing.
+    using Prefix = std::uint32_t;
+    Prefix SharePrefix(std::span<const std::string> cp1251);
+    // Adds a row below the last holding the cells of `prefix`, then `rest`: what AppendRow of
+    // them all does, at the cost of `rest` alone. A row showing a shared cell that is changed
+    // holds its own copy from then on. More cells than columns, or a prefix not shared since
+    // the rows were last cut to fewer than there were when it was, throw PlatformError "Grid
+    // index out of range" and add nothing.
+    void AppendRow(Prefix prefix, std::span<const std::string> rest);
     // Makes `row` the current row, selected and scrolled into view. A fixed row or one outside
     // the grid throws PlatformError "Grid index out of range".
     void SetRow(int row);

@@ -73,6 +73,23 @@ void StringGridModel::AppendRow(std::span<const std::string> cp1251)
     Note(Change::Rows);
 }
 
+GridCells::PrefixId StringGridModel::SharePrefix(std::span<const std::string> cp1251)
+{
+    if (cp1251.size() > static_cast<std::size_t>(colCount_)) {
+        throw PlatformError("Grid index out of range");
+    }
+    return cells_.AddPrefix(cp1251);
+}
+
+void StringGridModel::AppendRow(GridCells::PrefixId prefix, std::span<const std::string> rest)
+{
+    if (prefix >= cells_.Prefixes() || cells_.PrefixCells(prefix) + rest.size() > static_cast<std::size_t>(colCount_)) {
+        throw PlatformError("Grid index out of range");
+    }
+    cells_.AppendRow(prefix, rest);
+    Note(Change::Rows);
+}
+
 void StringGridModel::RequireCell(int col, int row) const
 {
     if (col < 0 || col >= colCount_ || row < 0 || row >= RowCount()) {

@@ -26,8 +26,15 @@ public:
     void SetCell(int col, int row, const std::string& cp1251);
     // More cells than columns throw PlatformError "Grid index out of range" and add nothing.
     void AppendRow(std::span<const std::string> cp1251);
+    // Leading cells that rows appended from now on may share. More cells than columns throw
+    // PlatformError "Grid index out of range" and add nothing.
+    GridCells::PrefixId SharePrefix(std::span<const std::string> cp1251);
+    // Adds a row below the last: the cells of `prefix`, then `rest`. More cells than columns or
+    // a prefix that rows cannot share (any more) throw PlatformError "Grid index out of range"
+    // and add nothing.
+    void AppendRow(GridCells::PrefixId prefix, std::span<const std::string> rest);
     // Bytes held for the cell texts.
-    std::size_t TextBytes() const { return cells_.ArenaBytes(); }
+    std::size_t TextBytes() const { return cells_.HeldBytes(); }
 
     // Tells the view every change made since the last announcement.
     void Flush();

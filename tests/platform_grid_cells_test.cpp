@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,27 +22,41 @@ std::string RandomText(std::mt19937& random)
     return text;
 }
 
+std::vector<std::string> RandomRow(std::mt19937& random, std::size_t columns)
+{
+    std::vector<std::string> row(random() % (columns + 1));
+    for (std::string& text : row) {
+        text = RandomText(random);
+    }
+    return row;
+}
+
 // Random appends, cell writes, row counts and column cuts, each step checked against a plain
-// table. Appends happen only when `appendShare` of 100 says so; `repeatShare` of 100 appended
-// rows repeat some leading cells of the row above.
-void RunRandomEdits(GridCells& cells, unsigned seed, unsigned appendShare, unsigned repeatShare = 0)
+// table. Appends happen only when `appendShare` of 100 says so; `sharedShare` of 100 appended
+// rows share a prefix: a new one, the last one added or an older one still to be had.
+void RunRandomEdits(GridCells& cells, unsigned seed, unsigned appendShare, unsigned sharedShare = 0)
 {
     std::mt19937 random(seed);
     Reference reference;
+    // The cells of the prefixes rows may share, cut as the grid's columns were.
+    Reference prefixes;
     std::size_t columns = 6;
     for (int step = 0; step < 20000; ++step) {
         const auto choice = static_cast<unsigned>(random() % 100);
         if (choice < appendShare) {
-            std::vector<std::string> row(random() % (columns + 1));
-            for (std::string& text : row) {
-                text = RandomText(random);
+            std::vector<std::string> row = RandomRow(random, columns);
+            if (random() % 100 < sharedShare) {
+                if (prefixes.empty() || random() % 4 == 0) {
+                    prefixes.push_back(RandomRow(random, columns));
+                    ASSERT_EQ(cells.AddPrefix(prefixes.back()), prefixes.size() - 1) << "step " << step;
+                }
+                const auto prefix = static_cast<GridCells::PrefixId>(
+                    random() % 3 == 0 ? random() % prefixes.size() : prefixes.size() - 1);
+                cells.AppendRow(prefix, row);
+                row.insert(row.begin(), prefixes[prefix].begin(), prefixes[prefix].end());
+            } else {
+                cells.AppendRow(row);
             }
-            if (repeatShare > 0 && !reference.empty() && random() % 100 < repeatShare) {
-                const std::vector<std::string>& above = reference.back();
-                const std::size_t repeated = std::min(random() % (row.size() + 1), above.size());
-                std::copy_n(above.begin(), repeated, row.begin());
-            }
-            cells.AppendRow(row);
             reference.push_back(row);
         } else if (choice < 75 && !reference.empty()) {
             const std::size_t row = random() % reference.size();
@@ -56,12 +71,15 @@ void RunRandomEdits(GridCells& cells, unsigned seed, unsigned appendShare, unsig
             const std::size_t rows = random() % 60;
             cells.SetRows(rows);
             reference.resize(rows);
+            // Prefixes go only with the rows that alone could share them, the last added first.
+            ASSERT_LE(cells.Prefixes(), prefixes.size()) << "step " << step;
+            prefixes.resize(cells.Prefixes());
         } else {
             columns = 1 + random() % 8;
             cells.KeepColumns(columns);
-            for (auto& row : reference) {
-                if (row.size() > columns) {
-                    row.resize(columns);
+            for (auto* table : {&reference, &prefixes}) {
+                for (auto& row : *table) {
+                    row.resize(std::min(row.size(), columns));
                 }
             }
         }
@@ -80,9 +98,9 @@ TEST(GridCells, RandomEditsMatchAPlainTable)
     RunRandomEdits(cells, 20240611, 0);
 }
 
-// Rows repeating the row above take cells from the rows holding them; every rewrite, drop and
-// column cut must leave the rows below reading what they held.
-TEST(GridCells, RandomEditsOfRowsRepeatingTheRowAboveMatchAPlainTable)
+// Rows sharing prefixes read their cells from them; every rewrite, drop and column cut must
+// leave each row reading what it held.
+TEST(GridCells, RandomEditsOfRowsSharingPrefixesMatchAPlainTable)
 {
     for (const std::size_t chunkBytes : {kHugePageBytes, std::size_t{64}, std::size_t{4096}}) {
         SCOPED_TRACE(chunkBytes);
@@ -112,7 +130,7 @@ TEST(GridCells, RowsAppendedAtTheEndLeaveNoOldBytes)
         }
     }
     // Each cell is one length byte and three text bytes.
-    EXPECT_EQ(cells.ArenaBytes(), 1000u * 4u * 4u);
+    EXPECT_EQ(cells.HeldBytes(), 1000u * 4u * 4u);
 }
 
 TEST(GridCells, ARowRewrittenAtTheEndOfAFullChunkStaysInIt)
@@ -121,23 +139,23 @@ TEST(GridCells, ARowRewrittenAtTheEndOfAFullChunkStaysInIt)
     cells.AppendRow(std::vector<std::string>{std::string(99, 'a')});
     cells.Set(0, 0, std::string(99, 'b'));
     EXPECT_EQ(cells.Chunks(), 1u);
-    EXPECT_EQ(cells.ArenaBytes(), 100u);
+    EXPECT_EQ(cells.HeldBytes(), 100u);
     EXPECT_EQ(cells.Cell(0, 0), std::string(99, 'b'));
 }
 
-TEST(GridCells, RewritingAnEarlyRowOverAndOverKeepsTheArenaBounded)
+TEST(GridCells, RewritingAnEarlyRowOverAndOverKeepsTheBytesBounded)
 {
     GridCells cells;
     cells.SetRows(2000);
     for (std::size_t row = 0; row < 2000; ++row) {
         cells.Set(0, row, std::string(20, 'x'));
     }
-    const std::size_t live = cells.ArenaBytes();
-    // A heading row rewritten for every appended row moves each time; old copies are reclaimed.
+    const std::size_t live = cells.HeldBytes();
+    // A heading row rewritten for every appended row holds bytes of its own, rewritten each time.
     for (int round = 0; round < 100000; ++round) {
         cells.Set(0, 0, round % 2 == 0 ? "heading one" : "heading two");
     }
-    EXPECT_LT(cells.ArenaBytes(), 2 * live + 64 * 1024 + 64);
+    EXPECT_LT(cells.HeldBytes(), 2 * live);
     EXPECT_EQ(cells.Cell(0, 0), "heading two");
     EXPECT_EQ(cells.Cell(0, 1999), std::string(20, 'x'));
 }
@@ -152,7 +170,7 @@ TEST(GridCells, DroppingAllButOneRowGivesTheBytesBack)
     cells.SetRows(1);
     EXPECT_EQ(cells.Cell(1, 0), "some text");
     EXPECT_EQ(cells.Cell(0, 0), "");
-    EXPECT_LE(cells.ArenaBytes(), 11u);
+    EXPECT_LE(cells.HeldBytes(), 11u);
 }
 
 namespace {
@@ -179,7 +197,7 @@ TEST_P(GridCellsAppend, KeepsEveryCellAndStartsChunksOnlyWhenARowDoesNotFit)
     }
     EXPECT_EQ(cells.Chunks(), GetParam().chunks);
     ExpectSame(cells, rows, 4, 0);
-    // A cell written later moves its row to the end; every other row stays readable.
+    // A cell written later gives its row bytes of its own; every other row stays readable.
     cells.Set(0, 0, "moved");
     Reference expected = rows;
     expected[0].resize(std::max<std::size_t>(expected[0].size(), 1));
@@ -187,7 +205,7 @@ TEST_P(GridCellsAppend, KeepsEveryCellAndStartsChunksOnlyWhenARowDoesNotFit)
     ExpectSame(cells, expected, 4, 1);
     cells.SetRows(0);
     EXPECT_EQ(cells.Chunks(), 0u);
-    EXPECT_EQ(cells.ArenaBytes(), 0u);
+    EXPECT_EQ(cells.HeldBytes(), 0u);
 }
 
 // A row of n cells whose texts total at most 255 bytes takes n offset bytes before its texts.
@@ -207,3 +225,23 @@ INSTANTIATE_TEST_SUITE_P(
                    {{Text(65534, 'a'), "b", "", "c"}, {"after"}, {Text(65535, 'd')}},
                    3}),
     [](const testing::TestParamInfo<AppendCase>& tested) { return "case" + std::to_string(tested.index); });
+
+class GridChunkMemory : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(GridChunkMemory, EveryByteCanBeWrittenAndHugeChunksAreAligned)
+{
+    const std::size_t size = GetParam();
+    const ChunkBytes chunk = AllocateChunk(size);
+    ASSERT_NE(chunk.get(), nullptr);
+    chunk.get()[0] = 'a';
+    chunk.get()[size - 1] = 'z';
+    EXPECT_EQ(chunk.get()[0], 'a');
+    EXPECT_EQ(chunk.get()[size - 1], 'z');
+    if (size >= kHugePageBytes) {
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(chunk.get()) % kHugePageBytes, 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GridChunkMemory,
+                         testing::Values(std::size_t{2}, GridCells::kFirstChunkBytes, kHugePageBytes - 1, kHugePageBytes,
+                                         kHugePageBytes + 1, 3 * kHugePageBytes));

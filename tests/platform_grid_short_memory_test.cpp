@@ -1,10 +1,11 @@
-// Memory running out while the grid lays its rows out anew to drop the bytes rewrites left
-// behind: every row must keep its texts, and the grid must go on working once memory is had
-// again. This program gives the grid chunk memory of its own that fails on demand, in place of
-// the platform's.
+// Memory running out when the grid needs a new chunk: for an appended row, a prefix, or the last
+// row laid out anew. The grid must stay as it was, every row with its texts, and go on working
+// once memory is had again. This program gives the grid chunk memory of its own that fails on
+// demand, in place of the platform's.
 
 #include "platform/grid_cells.h"
 #include "platform/grid_cells_memory.h"
+#include "tests/grid_cells_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -39,89 +40,106 @@ ChunkBytes AllocateChunk(std::size_t size)
 
 namespace {
 
-constexpr std::size_t kRows = 200;
-constexpr std::size_t kChunkBytes = 256; // many chunks to lay the rows out in
+constexpr std::size_t kChunkBytes = 256; // many chunks, so that the next one is needed soon
 
-// Rows of a street's houses: the leading cells repeat, so rows take them from the rows above.
-std::vector<std::string> RowAt(std::size_t row)
-{
-    return {"district", "office " + std::to_string(row / 50), "street " + std::to_string(row / 10),
-            "house " + std::to_string(row)};
-}
-
+// A grid beside its plain picture: a heading row, then streets whose houses share the street's
+// cells, some houses changed.
 class ShortMemoryGrid {
 public:
     ShortMemoryGrid() : cells_(kChunkBytes)
     {
-        for (std::size_t row = 0; row < kRows; ++row) {
-            expected_.push_back(RowAt(row));
-            cells_.AppendRow(expected_.back());
-        }
-    }
-
-    // Rewrites the last cell of one row after another with a longer text each time; true when
-    // that Set laid the rows out anew. A Set that cannot have memory must leave its row as it was.
-    bool Rewrite(std::size_t step)
-    {
-        const std::size_t row = step * 7 % kRows;
-        const std::string text = "rewritten " + std::to_string(step) + std::string(step % 40, 'x');
-        const std::size_t bytesBefore = cells_.ArenaBytes();
-        try {
-            cells_.Set(3, row, text);
-            expected_[row][3] = text;
-        } catch (const std::bad_alloc&) {
-        }
-        // Laying out anew happens once old bytes outweigh the live ones: the bytes halve at least.
-        return cells_.ArenaBytes() * 2 < bytesBefore;
-    }
-
-    void ExpectEveryCell(const std::string& trace) const
-    {
-        for (std::size_t row = 0; row < kRows; ++row) {
-            for (std::size_t column = 0; column < expected_[row].size(); ++column) {
-                ASSERT_EQ(cells_.Cell(column, row), expected_[row][column]) << trace << ", row " << row;
+        Append({"district", "office", "street", "house"});
+        for (std::size_t street = 0; street < 20; ++street) {
+            AddPrefix({"district", "office " + std::to_string(street / 5), "street " + std::to_string(street)});
+            for (std::size_t house = 0; house < 10; ++house) {
+                AppendShared({"house " + std::to_string(house)});
             }
         }
+        for (std::size_t row = 1; row < reference_.size(); row += 13) {
+            Set(row % 4, row, "changed " + std::to_string(row));
+        }
+    }
+
+    void Append(const std::vector<std::string>& cells)
+    {
+        cells_.AppendRow(cells);
+        reference_.push_back(cells);
+    }
+    void AddPrefix(const std::vector<std::string>& cells)
+    {
+        cells_.AddPrefix(cells);
+        prefixes_.push_back(cells);
+    }
+    void AppendShared(const std::vector<std::string>& rest)
+    {
+        const auto prefix = static_cast<GridCells::PrefixId>(prefixes_.size() - 1);
+        cells_.AppendRow(prefix, rest);
+        std::vector<std::string> row = prefixes_.back();
+        row.insert(row.end(), rest.begin(), rest.end());
+        reference_.push_back(row);
+    }
+    void Set(std::size_t column, std::size_t row, const std::string& text)
+    {
+        cells_.Set(column, row, text);
+        reference_[row][column] = text;
+    }
+    std::size_t LastRow() const { return reference_.size() - 1; }
+
+    void ExpectEveryCell(int step) const
+    {
+        ExpectSame(cells_, reference_, 5, step);
+        EXPECT_EQ(cells_.Prefixes(), prefixes_.size()) << "step " << step;
     }
 
 private:
     GridCells cells_;
-    std::vector<std::vector<std::string>> expected_;
+    Reference reference_;
+    Reference prefixes_;
 };
 
-// The step whose Set lays the rows out anew when memory never runs short.
-std::size_t FirstCompactingStep()
-{
-    chunksLeft = -1;
-    ShortMemoryGrid grid;
-    for (std::size_t step = 0;; ++step) {
-        if (grid.Rewrite(step)) {
-            return step;
-        }
-    }
-}
+struct GrowthCase {
+    const char* what;
+    // One more step of growth, with texts longer at each step.
+    void (*grow)(ShortMemoryGrid& grid, int step);
+};
 
-TEST(GridCellsShortOfMemory, RunningOutWhileLayingRowsOutAnewKeepsEveryRow)
-{
-    const std::size_t compacting = FirstCompactingStep();
-    for (int chunks = 0; chunks < 80; ++chunks) {
-        const std::string trace = "memory for " + std::to_string(chunks) + " chunks";
-        chunksLeft = -1;
-        ShortMemoryGrid grid;
-        for (std::size_t step = 0; step < compacting; ++step) {
-            grid.Rewrite(step);
-        }
-        chunksLeft = chunks;
-        bool compacted = grid.Rewrite(compacting);
-        grid.ExpectEveryCell(trace);
-        chunksLeft = -1;
-        for (std::size_t step = compacting + 1; step < compacting + 200 && !compacted; ++step) {
-            compacted = grid.Rewrite(step);
-        }
-        EXPECT_TRUE(compacted) << trace << ": laid out anew once memory is had";
-        grid.ExpectEveryCell(trace + ", then with memory");
-    }
-    chunksLeft = -1;
-}
+std::string TextOf(int step) { return "text " + std::to_string(step) + std::string(static_cast<std::size_t>(step) * 3, 'x'); }
 
 } // namespace
+
+class GridCellsShortOfMemory : public testing::TestWithParam<GrowthCase> {};
+
+TEST_P(GridCellsShortOfMemory, AGrowthWithoutMemoryLeavesTheGridAsItWas)
+{
+    ShortMemoryGrid grid;
+    grid.ExpectEveryCell(-1);
+    chunksLeft = 0;
+    int step = 0;
+    bool ranOut = false;
+    for (; step < 200 && !ranOut; ++step) {
+        try {
+            GetParam().grow(grid, step);
+        } catch (const std::bad_alloc&) {
+            ranOut = true;
+        }
+        grid.ExpectEveryCell(step);
+    }
+    chunksLeft = -1;
+    ASSERT_TRUE(ranOut) << "no growth needed a new chunk";
+    GetParam().grow(grid, step);
+    grid.ExpectEveryCell(step);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GridCellsShortOfMemory,
+    testing::Values(
+        GrowthCase{"an appended row", [](ShortMemoryGrid& grid, int step) { grid.Append({TextOf(step), "b"}); }},
+        GrowthCase{"an appended row sharing a prefix",
+                   [](ShortMemoryGrid& grid, int step) { grid.AppendShared({TextOf(step)}); }},
+        GrowthCase{"a prefix",
+                   [](ShortMemoryGrid& grid, int step) { grid.AddPrefix({"district", TextOf(step)}); }},
+        GrowthCase{"the last row's own cell rewritten longer",
+                   [](ShortMemoryGrid& grid, int step) { grid.Set(3, grid.LastRow(), TextOf(step)); }},
+        GrowthCase{"the last row's shared cell rewritten longer",
+                   [](ShortMemoryGrid& grid, int step) { grid.Set(1, grid.LastRow(), TextOf(step)); }}),
+    [](const testing::TestParamInfo<GrowthCase>& tested) { return "case" + std::to_string(tested.index); });

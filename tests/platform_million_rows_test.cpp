@@ -12,8 +12,9 @@
 #include <string>
 
 // A million result rows of eleven cells, the size of a search over a big town, filled as the
-// search once did (one more row, the column count and the headings again, then each cell) and as
-// it does now (headings once, then whole rows). They print time and memory and assert no time.
+// search once did (one more row, the column count and the headings again, then each cell), as
+// whole rows (headings once), and as the search does now: whole rows after the cells of their
+// street, shared by its houses. They print time and memory and assert no time.
 // Run in the optimised build only: under the sanitizers they take minutes and find no more than
 // the smaller grid tests do.
 
@@ -104,6 +105,30 @@ TEST(StringGrid, AMillionAppendedRows)
         for (int match = 0; match < rows; ++match) {
             row[6] = std::to_string(match % 200);
             grid.AppendRow(row);
+        }
+    });
+}
+
+TEST(StringGrid, AMillionRowsSharingTheirStreetsCells)
+{
+    FillAMillionRows("rows sharing their street's cells", [](StringGrid& grid, int rows) {
+        grid.SetRowCount(0);
+        grid.SetColCount(11);
+        for (int col = 0; col < 11; ++col) {
+            grid.SetCell(col, 0, "heading " + std::to_string(col));
+        }
+        // Streets of 25 houses, about as many as a street of a generated town has.
+        const std::array<std::string, 6> street = {"\xD6\xE5\xED\xF2\xF0\xE0\xEB\xFC\xED\xFB\xE9", "5",
+                                                   "\xC6\xDD\xCA-12", "1200000",
+                                                   "\xCB\xE5\xED\xE8\xED\xE0", "1500"};
+        std::array<std::string, 5> house = {"", "\xEF\xE0\xED\xE5\xEB\xFC\xED\xFB\xE9", "1975", "120", "9"};
+        StringGrid::Prefix prefix = 0;
+        for (int match = 0; match < rows; ++match) {
+            if (match % 25 == 0) {
+                prefix = grid.SharePrefix(street);
+            }
+            house[0] = std::to_string(match % 200);
+            grid.AppendRow(prefix, house);
         }
     });
 }

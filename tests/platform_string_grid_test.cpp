@@ -348,13 +348,42 @@ INSTANTIATE_TEST_SUITE_P(
                                {{"x", "y"}}}),
     [](const testing::TestParamInfo<AppendCase>& tested) { return "case" + std::to_string(tested.index); });
 
-TEST(StringGrid, AUsersEditOfARowOthersRepeatChangesThatRowOnly)
+TEST(StringGrid, RowsSharingAPrefixDoWhatWholeRowsDo)
 {
-    // One empty ordinary row above the appended ones.
+    StringGrid shared;
+    StringGrid whole;
+    for (StringGrid* grid : {&shared, &whole}) {
+        grid->SetRowCount(1);
+        grid->SetCell(0, 0, "heading");
+    }
+    const std::vector<std::vector<std::string>> streets{{"district", "office", "street"}, {"district", "lane"}, {}};
+    for (const auto& street : streets) {
+        const StringGrid::Prefix prefix = shared.SharePrefix(street);
+        for (const char* number : {"1", "2"}) {
+            shared.AppendRow(prefix, std::vector<std::string>{number, "last"});
+            std::vector<std::string> row = street;
+            row.insert(row.end(), {number, "last"});
+            whole.AppendRow(row);
+        }
+    }
+    EXPECT_EQ(Picture(shared), Picture(whole));
+}
+
+class StringGridEditOfRepeatedRows : public testing::TestWithParam<bool> {};
+
+TEST_P(StringGridEditOfRepeatedRows, AUsersEditOfARowOthersRepeatChangesThatRowOnly)
+{
+    // One empty ordinary row above the appended ones, which share a prefix or repeat its cells.
+    const bool shared = GetParam();
     StringGrid grid;
     grid.SetRowCount(1);
+    const StringGrid::Prefix prefix = grid.SharePrefix(std::vector<std::string>{"district", "office"});
     for (const char* number : {"1", "2", "3"}) {
-        grid.AppendRow(std::vector<std::string>{"district", "office", number});
+        if (shared) {
+            grid.AppendRow(prefix, std::vector<std::string>{number});
+        } else {
+            grid.AppendRow(std::vector<std::string>{"district", "office", number});
+        }
     }
     Settle();
     ASSERT_TRUE(grid.model()->setData(grid.model()->index(1, 0), QString("edited"), Qt::EditRole));
@@ -368,6 +397,32 @@ TEST(StringGrid, AUsersEditOfARowOthersRepeatChangesThatRowOnly)
                 << row << "," << col;
         }
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fills, StringGridEditOfRepeatedRows, testing::Bool());
+
+TEST(StringGrid, SharingMoreCellsThanColumnsOrAPrefixThatIsGoneIsAnErrorAndAddsNothing)
+{
+    StringGrid grid;
+    grid.SetColCount(3);
+    ExpectGridError([&] { grid.SharePrefix(std::vector<std::string>{"a", "b", "c", "d"}); });
+    const StringGrid::Prefix prefix = grid.SharePrefix(std::vector<std::string>{"a", "b"});
+    ExpectGridError([&] { grid.AppendRow(prefix, std::vector<std::string>{"c", "d"}); });
+    ExpectGridError([&] { grid.AppendRow(prefix + 1, std::vector<std::string>{}); });
+    EXPECT_EQ(grid.RowCount(), 5);
+    grid.AppendRow(prefix, std::vector<std::string>{"c"});
+    EXPECT_EQ(grid.RowCount(), 6);
+    EXPECT_EQ(grid.Cell(0, 5), "a");
+    EXPECT_EQ(grid.Cell(2, 5), "c");
+    // Fewer columns cut the prefix too.
+    grid.SetColCount(2);
+    ExpectGridError([&] { grid.AppendRow(prefix, std::vector<std::string>{"c"}); });
+    grid.AppendRow(prefix, std::vector<std::string>{});
+    EXPECT_EQ(grid.Cell(1, 6), "b");
+    // Rows cut to as many as there were when the prefix was shared take it along.
+    grid.SetRowCount(5);
+    ExpectGridError([&] { grid.AppendRow(prefix, std::vector<std::string>{}); });
+    EXPECT_EQ(grid.RowCount(), 5);
 }
 
 TEST(StringGrid, AppendingMoreCellsThanColumnsIsAnErrorAndAddsNothing)

@@ -1,7 +1,7 @@
 hr_add_test(platform_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/platform_grid_cells_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/platform_grid_lent_cells_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/platform_grid_prefixes_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/platform_string_grid_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/platform_list_box_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/platform_text_boundary_test.cpp
