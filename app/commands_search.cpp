@@ -4,11 +4,13 @@
 #include "platform/text_boundary.h"
 #include "store/database_lock.h"
 #include "store/hierarchy_walk.h"
+#include "store/level.h"
 #include "views/search_headings.h"
 
 #include <QCheckBox>
 #include <QLabel>
 
+#include <array>
 #include <new>
 #include <optional>
 #include <string>
@@ -28,10 +30,9 @@ public:
     // The branches whose houses come next; the walk keeps their records until they are left.
     void EnterBranch(Level level, const TBranchRecord& record, bool) override
     {
-        switch (level) {
-        case Level::District: district_ = &record; break;
-        case Level::Office: office_ = &record; break;
-        default: street_ = &record; streetCells_.reset(); break;
+        branches_[IndexOf(level)] = &record;
+        if (level == ParentLevel(Level::House)) {
+            streetCells_.reset();
         }
     }
 
@@ -63,20 +64,23 @@ public:
 private:
     std::vector<std::string> StreetCells() const
     {
-        if (full_) {
-            return {district_->Name(), district_->Info(), office_->Name(),
-                    office_->Info(),   street_->Name(),   street_->Info()};
+        std::vector<std::string> cells;
+        for (const Level level : kBranchLevels) {
+            const TBranchRecord& branch = *branches_[IndexOf(level)];
+            cells.push_back(branch.Name());
+            if (full_) {
+                cells.push_back(branch.Info());
+            }
         }
-        return {district_->Name(), office_->Name(), street_->Name()};
+        return cells;
     }
 
     StringGrid* grid_;
     bool full_;
     bool headed_ = false;
     long count_ = 0;
-    const TBranchRecord* district_ = nullptr;
-    const TBranchRecord* office_ = nullptr;
-    const TBranchRecord* street_ = nullptr;
+    // The district, office and street whose houses come next.
+    std::array<const TBranchRecord*, kBranchLevels.size()> branches_{};
     // The grid's prefix of the street's cells; none until the street's first house is found.
     std::optional<StringGrid::Prefix> streetCells_;
     // Reused for every house, so that its texts keep their memory.

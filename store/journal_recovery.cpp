@@ -22,8 +22,7 @@ std::optional<FileNames> OtherOwner(const JournalFile& journal, const JournalSta
     const std::string& own = journal.DistrictPath();
     const FileNames ours = DeriveFileNames(own);
     const FileNames theirs = DeriveFileNames(own.substr(0, own.size() - OwnerNameOf(own).size()) + state.owner);
-    if (theirs.office != ours.office || theirs.street != ours.street || theirs.house != ours.house ||
-        theirs.journal != ours.journal) {
+    if (!std::ranges::equal(theirs.siblings(), ours.siblings()) || theirs.journal != ours.journal) {
         return std::nullopt;
     }
     return theirs;
@@ -68,14 +67,14 @@ std::uint64_t RecoverJournal(FileSet& files, JournalFile& journal, const Journal
         return Complete(files, journal, state, entries);
     }
     FileSystem& system = files.DistrictFile.System();
-    if (!IsRegularFile(system, owner->district)) {
+    if (!IsRegularFile(system, owner->district())) {
         const bool changesDistricts = std::any_of(entries.begin(), entries.end(), [](const JournalEntry& entry) {
             return std::any_of(entry.files.begin(), entry.files.end(),
                                [](const FileChange& change) { return LevelAt(change.file) == Level::District; });
         });
         if (changesDistricts) {
             throw JournalError("Журнал " + QuotedText(journal.Path()) + " хранит изменения базы " +
-                               QuotedText(owner->district) +
+                               QuotedText(owner->district()) +
                                ", у которой общие с этой базой файлы жэков, улиц и домов, но её файла районов "
                                "нет. Ничего не изменено. Верните этот файл на место и откройте его базу: "
                                "изменения будут дописаны.");

@@ -85,7 +85,7 @@ bool ClearInterruptedMaking(FileSystem& system, const FileNames& names)
 {
     JournalState state;
     try {
-        state = JournalFile(system, names.district).Look();
+        state = JournalFile(system, names.district()).Look();
     } catch (const std::exception&) {
         return false;
     }
@@ -106,7 +106,7 @@ void MakeFileSet(FileSet& files, const FileNames& names, const std::function<voi
 {
     FileSystem& system = files.DistrictFile.System();
     const FileNames making = MakingNames(names);
-    JournalFile journal(system, names.district);
+    JournalFile journal(system, names.district());
     ClearInterruptedMaking(system, names);
     // What this making made, and so may remove again: never a file that was there before it.
     std::vector<const std::string*> made = AddressesOf(making.byLevel);
