@@ -32,7 +32,10 @@ void ListBox::Clear() { clear(); }
 void ListBox::Append(const std::string& cp1251)
 {
     auto* item = new QListWidgetItem(FromRecordText(cp1251));
-    item->setSizeHint(QSize(-1, std::max(kItemHeight, fontMetrics().height())));
+    // Rows span the list whatever their width, and a long text is cut, not scrolled to: a
+    // width of 1 makes the hint a valid one, which the view takes for every row as it is. Left
+    // invalid, it had the view shape the texts at every refill to find a width it never uses.
+    item->setSizeHint(QSize(1, std::max(kItemHeight, fontMetrics().height())));
     addItem(item);
 }
 
