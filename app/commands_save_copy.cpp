@@ -27,7 +27,7 @@ void TForm1::N41Click()
                             "\", \"" + names.street() + "\" и \"" + names.house() + "\" принадлежат также базе \"" +
                             sharing.front() + "\". Выберите другое имя (часть имени до первой точки).");
     }
-    CheckpointOpenDatabase();
+    CheckpointOpenDatabase(true);
     CopyDatabase(Files, names);
     Label16->setText(QStringLiteral("Копия базы сохранена: ") + *answer);
 }

@@ -180,7 +180,7 @@ TForm1::TForm1(QWidget* parent)
     CheckpointTimer->setObjectName(QStringLiteral("CheckpointTimer"));
     CheckpointTimer->setSingleShot(true);
     CheckpointTimer->setInterval(kIdleBeforeCheckpoint);
-    connect(CheckpointTimer, &QTimer::timeout, this, &TForm1::CheckpointOpenDatabase);
+    connect(CheckpointTimer, &QTimer::timeout, this, [this] { CheckpointOpenDatabase(); });
     WatchTimer = new QTimer(this);
     WatchTimer->setObjectName(QStringLiteral("WatchTimer"));
     WatchTimer->setInterval(kWatchInterval);
@@ -394,16 +394,18 @@ void TForm1::AttachGridPopup(StringGrid* grid, QMenu* popup, QAction* copy, QAct
 
 TForm1::~TForm1() { CheckpointOpenDatabase(); }
 
-void TForm1::CheckpointOpenDatabase()
+void TForm1::CheckpointOpenDatabase(bool always)
 {
-    if (!Files.DistrictFile.IsNamed()) {
+    if (!Files.DistrictFile.IsNamed() || (!always && Files.OwnChanges == CheckpointedChanges)) {
         return;
     }
     try {
         // Emptying the journal changes the stamp; another program's change before it must
         // still be seen.
         const bool caughtUp = !ChangedByOthers();
-        CheckpointDatabase(Files);
+        if (CheckpointDatabase(Files)) {
+            CheckpointedChanges = Files.OwnChanges;
+        }
         if (caughtUp) {
             KnownStamp = StampOf(Files);
         }

@@ -251,8 +251,12 @@ public:
 
     // Puts the open database's files on the disk and empties its journal, when no other
     // program holds it: a moment after the clerk's last command, before another database is
-    // opened, and at exit. A failure is left for the next command to meet.
-    void CheckpointOpenDatabase();
+    // opened, and at exit. A failure is left for the next command to meet. Only when this
+    // window has changed the database since its last checkpoint, unless `always`: entries of
+    // other programs are theirs to empty, and the journal keeps them safe until then.
+    void CheckpointOpenDatabase(bool always = false);
+    // The window's own changes (the set's count) when its last checkpoint ended.
+    std::uint64_t CheckpointedChanges = 0;
     // Fires once the window has been idle a moment after a command.
     QTimer* CheckpointTimer;
     // Checks the open database in the background; commands that write refuse while it knows

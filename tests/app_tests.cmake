@@ -7,6 +7,7 @@ hr_add_window_test(app_tests
     ${CMAKE_CURRENT_LIST_DIR}/app_search_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app_grid_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app_save_copy_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/app_checkpoint_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window_layout_test.cpp)
 
 hr_add_window_test(app_undo_tests
