@@ -53,8 +53,10 @@ std::uint64_t Complete(FileSet& files, JournalFile& journal, const JournalState&
 
 void EmptyJournal(FileSet& files, JournalFile& journal, std::uint64_t sequence)
 {
-    for (const Level level : {Level::House, Level::Street, Level::Office, Level::District}) {
-        FileOf(files, level).Sync();
+    // Deepest first, as the order of the files' flushes has always been; only their being all
+    // on the disk before the emptying matters.
+    for (auto level = kLevels.rbegin(); level != kLevels.rend(); ++level) {
+        FileOf(files, *level).Sync();
     }
     journal.Empty(sequence);
 }

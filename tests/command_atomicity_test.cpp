@@ -3,6 +3,7 @@
 #include "store/entry_commands.h"
 #include "store/io_error.h"
 #include "tests/fault_file_system.h"
+#include "tests/sampled_loops.h"
 #include "tests/store_fixture.h"
 #include "tools/check.h"
 
@@ -10,7 +11,6 @@
 
 #include <array>
 #include <cerrno>
-#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
@@ -105,10 +105,6 @@ std::vector<Command> Commands()
     };
 }
 
-// The sanitized build runs every fault loop on a sample of the calls: it is many times slower,
-// and the plain build runs them all.
-bool Sampled() { return std::getenv("HR_SAMPLE_FAULTS") != nullptr; }
-
 enum class Fault { Error, DiskFull, ShortTransfer, PowerCut, TornPowerCut };
 
 const char* NameOf(Fault fault)
@@ -130,7 +126,7 @@ std::vector<std::uint32_t> KeptSubsets(int places)
     const int bits = std::min(places, 31);
     const std::uint32_t all = bits == 0 ? 0 : (std::uint32_t{1} << bits) - 1;
     std::vector<std::uint32_t> subsets;
-    const int limit = Sampled() ? 4 : 6;
+    const int limit = LoopsSampled() ? 4 : 6;
     if (bits <= limit) {
         for (std::uint32_t kept = 0; kept <= all; ++kept) {
             subsets.push_back(kept);
@@ -139,7 +135,7 @@ std::vector<std::uint32_t> KeptSubsets(int places)
     }
     subsets = {0, all};
     std::mt19937 random(static_cast<std::uint32_t>(places));
-    for (int i = 0; i < (Sampled() ? 6 : 40); ++i) {
+    for (int i = 0; i < (LoopsSampled() ? 6 : 40); ++i) {
         subsets.push_back(static_cast<std::uint32_t>(random()) & all);
     }
     return subsets;
@@ -226,7 +222,7 @@ TEST(CommandAtomicity, EveryCommandIsAllOrNothingWhateverFailsOrWhereverThePower
             after = ContentOf(dir);
             ASSERT_NE(after, before) << command.label;
         }
-        const long step = Sampled() ? 3 : 1;
+        const long step = LoopsSampled() ? 3 : 1;
         for (const Fault fault :
              {Fault::Error, Fault::DiskFull, Fault::ShortTransfer, Fault::PowerCut, Fault::TornPowerCut}) {
             const long first = 1 + static_cast<long>(command.label.size() % 3) % step;
@@ -256,7 +252,7 @@ TEST(CommandAtomicity, EveryCommandIsAllOrNothingWhateverFailsOrWhereverThePower
             }
         }
     }
-    EXPECT_GT(runs, Sampled() ? 500 : 5000);
+    EXPECT_GT(runs, LoopsSampled() ? 500 : 5000);
 }
 
 // A replace that keeps the entry's place writes one house record of 1,280 bytes, which

@@ -4,6 +4,7 @@
 #include "store/journal_file.h"
 #include "tests/child_process.h"
 #include "tests/fault_file_system.h"
+#include "tests/sampled_loops.h"
 #include "tests/store_fixture.h"
 #include "tools/check.h"
 #include "tools/command_line.h"
@@ -262,7 +263,7 @@ TEST(JournalTwoPrograms, AddsReportedDoneSurviveAnotherProgramKilledMidCommand)
     }
     int steady[2];
     ASSERT_EQ(::pipe(steady), 0);
-    const int adds = std::getenv("HR_SAMPLE_FAULTS") != nullptr ? 500 : 2000;
+    const int adds = LoopsSampled() ? 500 : 2000;
     const pid_t calm = SpawnAdder(dir, "a", adds, steady[1]);
     ::close(steady[1]);
     std::set<std::string> done;

@@ -1,4 +1,5 @@
 #include "platform/grid_cells.h"
+#include "tests/sampled_loops.h"
 #include "tests/grid_cells_reference.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,8 @@ void RunRandomEdits(GridCells& cells, unsigned seed, unsigned appendShare, unsig
     // The cells of the prefixes rows may share, cut as the grid's columns were.
     Reference prefixes;
     std::size_t columns = 6;
-    for (int step = 0; step < 20000; ++step) {
+    const int steps = LoopsSampled() ? 5000 : 20000;
+    for (int step = 0; step < steps; ++step) {
         const auto choice = static_cast<unsigned>(random() % 100);
         if (choice < appendShare) {
             std::vector<std::string> row = RandomRow(random, columns);

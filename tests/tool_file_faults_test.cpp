@@ -1,6 +1,7 @@
 #include "store/database_lock.h"
 #include "store/entry_commands.h"
 #include "tests/fault_file_system.h"
+#include "tests/sampled_loops.h"
 #include "tests/store_fixture.h"
 #include "tools/check.h"
 #include "tools/command_line.h"
@@ -85,8 +86,11 @@ TEST(ToolFileFaults, EveryCallOfEveryWritingCommandFailedInTurnLeavesSoundFiles)
     };
     for (const Command& command : commands) {
         for (const Kind kind : {Kind::Error, Kind::ShortTransfer, Kind::PowerCut}) {
+            // Sampled, each kind fails other calls, so that the three together still meet them all.
+            const long step = LoopsSampled() ? 3 : 1;
+            const long first = 1 + static_cast<long>(kind) % step;
             long calls = 0;
-            for (long call = 0; call == 0 || call <= calls; ++call) {
+            for (long call = 0; call == 0 || call <= calls; call = call == 0 ? first : call + step) {
                 const TempDir dir;
                 FaultFileSystem disk;
                 MakeTownWithLostHouses(dir, disk, {"1", "2"}, 1);

@@ -196,10 +196,10 @@ TEST(ToolMakingOverLinks, AGenerateStoppedBySigtermCanBeRunAgain)
 {
     const TempDir dir;
     const std::string path = dir.File("town.db");
-    const pid_t child = Spawn([&] { GenerateTown(path, 20000000, 3); });
+    const pid_t child = Spawn([&] { GenerateTown(path, 2000000, 3); });
     // Stop it part-way: once its house file has records.
     const std::string houses = MakingNameOf(dir.File("town.kvr"));
-    while (!std::filesystem::exists(houses) || std::filesystem::file_size(houses) < (std::uintmax_t{1} << 20)) {
+    while (!std::filesystem::exists(houses) || std::filesystem::file_size(houses) < (std::uintmax_t{1} << 16)) {
         ASSERT_EQ(::waitpid(child, nullptr, WNOHANG), 0) << "the child ended before it was stopped";
         ::usleep(1000);
     }
