@@ -37,7 +37,6 @@ void RecordFile::Name(const std::string& path)
     const std::unique_ptr<FileHandle> previous = std::move(handle_);
     path_ = path;
     named_ = true;
-    unsynced_ = false;
     if (previous) {
         try {
             previous->Close();
@@ -85,7 +84,6 @@ void RecordFile::OpenForReading(int recordSize) { OpenWith(OpenMode::ReadOnly, r
 void RecordFile::Create(int recordSize, Creation how)
 {
     OpenWith(how == Creation::NewOnly ? OpenMode::CreateNew : OpenMode::CreateOrTruncate, recordSize);
-    unsynced_ = true;
 }
 
 void RecordFile::RequireOpen() const
@@ -191,7 +189,6 @@ void RecordFile::Write(std::span<const std::uint8_t> record)
         return;
     }
     const auto offset = static_cast<std::uint64_t>(position_) * size;
-    unsynced_ = true;
     std::size_t done = 0;
     while (done < size) {
         std::size_t put = 0;
@@ -258,7 +255,6 @@ void RecordFile::Sync()
     } catch (const std::system_error& error) {
         throw IoError::FromSystem(error.code().value(), IoStep::Write, path_);
     }
-    unsynced_ = false;
 }
 
 bool RecordFile::Lock(LockKind kind, std::chrono::milliseconds wait)

@@ -68,9 +68,6 @@ public:
     // Puts everything written so far on the disk, data and size; a closed file is opened for
     // it and closed again.
     void Sync();
-    // Whether something was written (or cut) since the last Sync, under this name; kept while
-    // the file is closed, as closing puts nothing on the disk.
-    bool HasUnsyncedWrites() const { return unsynced_; }
     // An advisory lock of the whole file, held until this file is closed; false when another
     // holder kept it for all of `wait`.
     bool Lock(LockKind kind, std::chrono::milliseconds wait);
@@ -93,6 +90,5 @@ private:
     int recordSize_ = 0;
     Slot position_ = 0;
     Slot reservedRecords_ = 1;
-    bool unsynced_ = false;
     PendingRecords* pending_ = nullptr;
 };

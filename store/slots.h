@@ -10,8 +10,8 @@
 // district file is the root, whose Next heads the district chain.
 inline constexpr Slot kHeaderSlot = 0;
 inline constexpr Slot kRootSlot = 1;
-inline constexpr int kDistrictReservedRecords = 2;
-inline constexpr int kOtherReservedRecords = 1;
+inline constexpr int kDistrictReservedRecords = kDistrictShape.reservedRecords;
+inline constexpr int kOtherReservedRecords = kBranchShape.reservedRecords;
 
 // Creates or truncates the named file (NewOnly: creates it, refusing an existing name), writes
 // `reservedRecords` empty header images (Next = NoLink) and puts them on the disk; opens and

@@ -32,7 +32,7 @@ template Slot AddRecordUnder<THouseRecord>(FileSet&, Level, Slot, const THouseRe
 void SyncFiles(FileSet& files)
 {
     for (RecordFile& file : files.ByLevel) {
-        if (file.HasUnsyncedWrites()) {
+        if (file.IsNamed()) {
             file.Sync();
         }
     }
