@@ -25,17 +25,13 @@ public:
     DamageWatch(const DamageWatch&) = delete;
     DamageWatch& operator=(const DamageWatch&) = delete;
 
-    // A check of the database the set is named for now, begun a moment later: once the
-    // opened database is drawn (on two cores the check would take one from the drawing). A
-    // command that writes, or Wait, begins it at once.
+    // A check of the database the set is named for now.
     void Start();
-    // Waits for the look under way or due, if any, and takes its result.
+    // Waits for the look under way, if any, and takes its result (for tests).
     void Wait();
 
     // How often the watch looks whether another program has changed the database.
     static constexpr int kPollMilliseconds = 3000;
-    // How long after an opening the check begins.
-    static constexpr int kStartDelayMilliseconds = 250;
 
 private:
     struct Finding {
@@ -47,15 +43,12 @@ private:
 
     // Looks in a thread of its own; checks unless the journal still stands at `unchangedAt`.
     void Look(std::optional<std::uint64_t> unchangedAt);
-    // Begins the check an opening left due, if it has not begun.
-    void BeginDueCheck();
     void Poll();
     void Take(std::uint64_t generation, const std::string& path, const Finding& finding);
     static Finding Examine(const std::string& path, std::optional<std::uint64_t> unchangedAt);
 
     FileSet& files_;
     QTimer* poll_;
-    QTimer* dueCheck_;
     std::thread worker_;
     // Looks that a newer one replaced before they ended: they run on, and their findings are
     // dropped; joined when the watch goes.
