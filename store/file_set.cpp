@@ -6,11 +6,16 @@
 #include <exception>
 #include <utility>
 
-FileNames DeriveFileNames(const std::string& chosenPath)
+std::string FileNameOf(const std::string& chosenPath)
 {
     const auto cut = chosenPath.find_last_of("\\:/");
-    const std::string directory = cut == std::string::npos ? std::string() : chosenPath.substr(0, cut + 1);
-    const std::string fileName = cut == std::string::npos ? chosenPath : chosenPath.substr(cut + 1);
+    return cut == std::string::npos ? chosenPath : chosenPath.substr(cut + 1);
+}
+
+FileNames DeriveFileNames(const std::string& chosenPath)
+{
+    const std::string fileName = FileNameOf(chosenPath);
+    const std::string directory = chosenPath.substr(0, chosenPath.size() - fileName.size());
     const auto dot = fileName.find('.');
     const std::string stem = dot == std::string::npos ? std::string() : fileName.substr(0, dot);
     FileNames names;

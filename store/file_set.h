@@ -37,6 +37,8 @@ inline const std::string& NameOf(const FileNames& names, Level level) { return n
 // (the file name up to its first dot) and their level's suffix (".wec", ".ulc", ".kvr"); the
 // journal's ".jnl". Backslash, colon and slash all end the directory part.
 FileNames DeriveFileNames(const std::string& chosenPath);
+// The chosen path's own file name, without its directory part.
+std::string FileNameOf(const std::string& chosenPath);
 
 // The four record files of the open database. Made without a file system, the set has one of
 // its own, whose kept descriptors and mappings are let go when the set is named anew.

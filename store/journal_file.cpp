@@ -20,14 +20,8 @@ IoError JournalIoFailure(const std::system_error& error, const std::string& path
 
 std::string JournalPathOf(const std::string& districtPath) { return DeriveFileNames(districtPath).journal; }
 
-std::string OwnerNameOf(const std::string& districtPath)
-{
-    const auto cut = districtPath.find_last_of("\\:/");
-    return cut == std::string::npos ? districtPath : districtPath.substr(cut + 1);
-}
-
 JournalFile::JournalFile(FileSystem& system, const std::string& districtPath)
-    : system_(system), districtPath_(districtPath), path_(JournalPathOf(districtPath)), owner_(OwnerNameOf(districtPath))
+    : system_(system), districtPath_(districtPath), path_(JournalPathOf(districtPath)), owner_(FileNameOf(districtPath))
 {
 }
 

@@ -99,5 +99,3 @@ private:
 
 // The journal's name for a database's district file.
 std::string JournalPathOf(const std::string& districtPath);
-// The district file's own name, without its folder, as the journal names its owner.
-std::string OwnerNameOf(const std::string& districtPath);

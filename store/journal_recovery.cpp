@@ -21,7 +21,7 @@ std::optional<FileNames> OtherOwner(const JournalFile& journal, const JournalSta
     }
     const std::string& own = journal.DistrictPath();
     const FileNames ours = DeriveFileNames(own);
-    const FileNames theirs = DeriveFileNames(own.substr(0, own.size() - OwnerNameOf(own).size()) + state.owner);
+    const FileNames theirs = DeriveFileNames(own.substr(0, own.size() - FileNameOf(own).size()) + state.owner);
     if (!std::ranges::equal(theirs.siblings(), ours.siblings()) || theirs.journal != ours.journal) {
         return std::nullopt;
     }
