@@ -52,7 +52,7 @@ void Record(FileSet& files, JournalFile& journal, JournalState state, const Jour
         state = journal.Look();
     }
     journal.EnsureExists(state);
-    const std::uint64_t at = std::max<std::uint64_t>(state.size, kJournalHeaderSize);
+    const std::uint64_t at = state.AppendAt();
     journal.Append(entry, at);
     const std::uint64_t end = at + entry.EncodedSize();
     writeInPlace();
@@ -116,7 +116,7 @@ bool CheckpointDatabase(FileSet& files, Locking locking)
     }
     JournalFile journal(files.DistrictFile.System(), files.DistrictFile.Path());
     const JournalState state = Settled(files, journal, lock.get());
-    if (state.exists && state.size > kJournalHeaderSize) {
+    if (state.HoldsEntries()) {
         RecoverJournal(files, journal, state);
     }
     return true;

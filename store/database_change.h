@@ -10,11 +10,6 @@
 #include <type_traits>
 #include <utility>
 
-// The journal past this size is emptied after the command that grew it. A district's delete
-// with its subtree of some 8,000 records journals about 1.2 MB, so this is a few such
-// commands: the flushes of a checkpoint are shared by them, not paid by every one.
-inline constexpr std::uint64_t kCheckpointJournalSize = 4U << 20;
-
 // Whether a command takes the database's lock itself or runs inside one its caller holds.
 enum class Locking { Take, HeldByCaller };
 

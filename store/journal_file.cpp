@@ -6,6 +6,7 @@
 #include "store/whole_transfer.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <system_error>
 
@@ -14,6 +15,40 @@ namespace {
 IoError JournalIoFailure(const std::system_error& error, const std::string& path)
 {
     return IoError::FromSystem(error.code().value(), IoStep::Write, path);
+}
+
+// Reads as much of `bytes` as the file holds from `offset`; how much that was.
+std::size_t ReadUpTo(FileHandle& handle, std::uint64_t offset, std::span<std::uint8_t> bytes)
+{
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const std::size_t part = handle.ReadAt(offset + got, bytes.subspan(got));
+        if (part == 0) {
+            break;
+        }
+        got += part;
+    }
+    return got;
+}
+
+// Whether a whole entry carrying `sequence` starts at `offset`. Bytes left from before an
+// emptying carry older numbers: telling them apart costs the read of an entry's head.
+bool WholeEntryAt(FileHandle& handle, std::uint64_t offset, std::uint64_t size, std::uint64_t sequence)
+{
+    if (offset >= size) {
+        return false;
+    }
+    std::array<std::uint8_t, kJournalEntryHead> head{};
+    if (ReadUpTo(handle, offset, head) < head.size()) {
+        return false;
+    }
+    const auto decoded = DecodeEntryHead(head);
+    if (!decoded || decoded->sequence != sequence || decoded->length > size - offset) {
+        return false;
+    }
+    std::vector<std::uint8_t> bytes(decoded->length);
+    std::size_t length = 0;
+    return ReadUpTo(handle, offset, bytes) == bytes.size() && DecodeEntry(bytes, sequence, length).has_value();
 }
 
 } // namespace
@@ -72,23 +107,17 @@ JournalState JournalFile::Look()
         state.exists = true;
         state.size = handle->Size();
         std::vector<std::uint8_t> header(kJournalHeaderSize);
-        std::size_t got = 0;
-        while (got < header.size()) {
-            const std::size_t part = handle->ReadAt(got, std::span(header).subspan(got));
-            if (part == 0) {
-                break;
-            }
-            got += part;
-        }
-        handle->Close();
+        const std::size_t got = ReadUpTo(*handle, 0, header);
         const auto sector = std::span(header).first(kJournalSectorSize);
         if (got < header.size() || std::all_of(sector.begin(), sector.end(), [](std::uint8_t b) { return b == 0; })) {
             // The header is written and flushed before any entry: without it there is none.
+            handle->Close();
             state.blank = true;
             return state;
         }
         const auto base = DecodeBase(sector);
         if (!base) {
+            handle->Close();
             throw JournalError(Damaged("повреждён: его заголовок не читается"));
         }
         state.base = base->sequence;
@@ -101,6 +130,8 @@ JournalState JournalFile::Look()
             state.appliedSequence = applied->sequence;
             state.appliedEnd = applied->end;
         }
+        state.entryFollows = WholeEntryAt(*handle, state.AppendAt(), state.size, state.Sequence() + 1);
+        handle->Close();
     } catch (const std::system_error& error) {
         throw JournalIoFailure(error, path_);
     }
@@ -117,15 +148,7 @@ std::vector<JournalEntry> JournalFile::EntriesToRecover(const JournalState& stat
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(state.size - from));
     try {
         const auto handle = OpenExisting(OpenMode::ReadOnly);
-        std::size_t got = 0;
-        while (handle && got < bytes.size()) {
-            const std::size_t part = handle->ReadAt(from + got, std::span(bytes).subspan(got));
-            if (part == 0) {
-                break;
-            }
-            got += part;
-        }
-        bytes.resize(got);
+        bytes.resize(handle ? ReadUpTo(*handle, from, bytes) : 0);
         if (handle) {
             handle->Close();
         }
@@ -226,7 +249,9 @@ void JournalFile::Empty(std::uint64_t sequence)
         WriteWhole(*handle, 0, EncodeBase({sequence, false, owner_}));
         WriteWhole(*handle, kJournalSectorSize,
                    EncodeApplied({sequence, kJournalHeaderSize, BootIdField(system_.BootId())}));
-        handle->Truncate(kJournalHeaderSize);
+        if (handle->Size() > kJournalKeptSize) {
+            handle->Truncate(kJournalKeptSize);
+        }
         handle->Sync();
     } catch (const std::system_error& error) {
         throw JournalIoFailure(error, path_);

@@ -16,6 +16,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The journal past this size is emptied after the command that grew it. A district's delete
+// with its subtree of some 8,000 records journals about 1.2 MB, so this is a few such
+// commands: the flushes of a checkpoint are shared by them, not paid by every one.
+inline constexpr std::uint64_t kCheckpointJournalSize = 4U << 20;
+// What an emptying leaves of the journal's length at most.
+inline constexpr std::uint64_t kJournalKeptSize = 2 * kCheckpointJournalSize;
+
 // What a look at the journal found.
 struct JournalState {
     bool exists = false;
@@ -33,12 +40,16 @@ struct JournalState {
     bool blank = false;
     // The district file whose entries these are, as the header names it (see JournalBase).
     std::string owner;
+    // A whole entry continuing the sequence follows what is known to be in place.
+    bool entryFollows = false;
 
     // Whether entries may not yet be in place in the record files.
-    bool NeedsRecovery() const
-    {
-        return exists && !blank && size > (appliedKnown ? appliedEnd : kJournalHeaderSize);
-    }
+    bool NeedsRecovery() const { return exists && !blank && entryFollows; }
+    // Where the next entry goes, once nothing needs recovery: after the last one in place.
+    // The bytes beyond are left from before an emptying and never continue the sequence.
+    std::uint64_t AppendAt() const { return appliedKnown ? appliedEnd : kJournalHeaderSize; }
+    // Whether entries were committed since the journal was last emptied.
+    bool HoldsEntries() const { return NeedsRecovery() || (exists && !blank && AppendAt() > kJournalHeaderSize); }
     // The sequence number of the last command known to have changed the database.
     std::uint64_t Sequence() const { return appliedKnown ? appliedSequence : base; }
 };
@@ -76,8 +87,9 @@ public:
     // Notes that every entry up to `sequence`, ending at `end`, is in place. Not flushed:
     // after a restart the boot id no longer matches and recovery writes them all again.
     void MarkApplied(std::uint64_t sequence, std::uint64_t end);
-    // Empties the journal down to its header, continuing from `sequence`, and flushes it. The
-    // record files must be on the disk before.
+    // Empties the journal, continuing from `sequence`, and flushes it. The record files must be
+    // on the disk before. The file keeps its length up to kJournalKeptSize: the next commits
+    // overwrite blocks it already has, so that their flush writes no change of its size.
     void Empty(std::uint64_t sequence);
     // A new empty journal in place of whatever had the name, flushed with its folder's entry,
     // marked while the set's files are being made or not.

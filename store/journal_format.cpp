@@ -218,6 +218,17 @@ std::optional<JournalApplied> DecodeApplied(std::span<const std::uint8_t> sector
     return applied;
 }
 
+std::optional<EntryHead> DecodeEntryHead(std::span<const std::uint8_t, kJournalEntryHead> head)
+{
+    Reader in(head);
+    std::uint32_t magic = 0;
+    EntryHead decoded;
+    if (!in.Get(magic) || magic != kEntryMagic || !in.Get(decoded.length) || !in.Get(decoded.sequence)) {
+        return std::nullopt;
+    }
+    return decoded;
+}
+
 std::optional<JournalEntry> DecodeEntry(std::span<const std::uint8_t> bytes, std::uint64_t sequence,
                                         std::size_t& length)
 {

@@ -87,6 +87,15 @@ std::array<std::uint8_t, kJournalSectorSize> EncodeApplied(const JournalApplied&
 std::optional<JournalBase> DecodeBase(std::span<const std::uint8_t> sector);
 std::optional<JournalApplied> DecodeApplied(std::span<const std::uint8_t> sector);
 
+// The start of an entry: enough to tell its length and sequence number.
+inline constexpr std::size_t kJournalEntryHead = 16;
+struct EntryHead {
+    std::uint32_t length = 0;
+    std::uint64_t sequence = 0;
+};
+// Nothing when `head` does not begin with an entry's mark.
+std::optional<EntryHead> DecodeEntryHead(std::span<const std::uint8_t, kJournalEntryHead> head);
+
 // The entry at the start of `bytes` when it is whole, its checksum holds and it carries
 // `sequence`; nothing otherwise. `length` takes its encoded length.
 std::optional<JournalEntry> DecodeEntry(std::span<const std::uint8_t> bytes, std::uint64_t sequence,

@@ -1,7 +1,7 @@
 #include "tests/window_fixture.h"
 
 #include "store/entry_commands.h"
-#include "store/journal_format.h"
+#include "store/journal_file.h"
 
 #include <QTimer>
 
@@ -12,28 +12,29 @@ namespace {
 // exclusive lock of the database for it.
 TEST_F(WindowTest, TheIdleCheckpointEmptiesOnlyAfterTheWindowsOwnChanges)
 {
-    const auto JournalSize = [this] { return ReadBytes(Path("town.jnl")).size(); };
+    const auto Journal = [this] { return JournalFile(RealFileSystem(), Path("town.db")).Look(); };
     Create();
     AddDistrict("Заречный", "4");
-    ASSERT_GT(JournalSize(), kJournalHeaderSize);
+    ASSERT_TRUE(Journal().HoldsEntries());
     ASSERT_TRUE(form->CheckpointTimer->isActive());
     form->CheckpointOpenDatabase();
-    EXPECT_EQ(JournalSize(), kJournalHeaderSize);
+    EXPECT_FALSE(Journal().HoldsEntries());
 
     {
         FileSet other;
         other.AssignNames(DeriveFileNames(Path("town.db")));
         AddEntry(other, Level::District, {}, {W("Центральный"), "3"});
     }
-    const std::size_t othersEntry = JournalSize();
-    ASSERT_GT(othersEntry, kJournalHeaderSize);
+    const JournalState othersEntry = Journal();
+    ASSERT_TRUE(othersEntry.HoldsEntries());
     Click(form->ListBox1, 0);
     form->CheckpointOpenDatabase();
-    EXPECT_EQ(JournalSize(), othersEntry) << "another program's entry emptied by a window that only browsed";
+    EXPECT_TRUE(Journal().HoldsEntries()) << "another program's entry emptied by a window that only browsed";
+    EXPECT_EQ(Journal().base, othersEntry.base);
 
     AddDistrict("Новый");
     form->CheckpointOpenDatabase();
-    EXPECT_EQ(JournalSize(), kJournalHeaderSize);
+    EXPECT_FALSE(Journal().HoldsEntries());
     EXPECT_EQ(Items(form->ListBox1), (std::vector<std::string>{"Заречный", "Новый", "Центральный"}));
 }
 

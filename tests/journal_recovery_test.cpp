@@ -87,7 +87,7 @@ TEST_F(CommittedButNotInPlace, TheNextProgramWritesThemAgainBeforeItShowsAnythin
 {
     EXPECT_EQ(Houses(disk, dir), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
     EXPECT_EQ(ReadBytes(dir.File("town.kvr")), expected[1]) << "byte for byte what the commands wrote";
-    EXPECT_EQ(ReadBytes(dir.File("town.jnl")).size(), kJournalHeaderSize) << "emptied once in place";
+    EXPECT_FALSE(JournalFile(disk, dir.File("town.db")).Look().HoldsEntries()) << "emptied once in place";
 }
 
 TEST_F(CommittedButNotInPlace, CheckCompletesThemFirst)
@@ -175,6 +175,49 @@ TEST_F(CommittedButNotInPlace, AnEntryCutShortIsDroppedAndTheOnesBeforeItKept)
     const CheckReport report = CheckDatabase(dir.File("town.db"), {}, disk);
     EXPECT_TRUE(report.problems.empty()) << report.Summary();
     EXPECT_EQ(report.Lost(), 0);
+}
+
+// An emptying keeps the journal's length, so that the next commits overwrite blocks the file
+// has: entries left beyond the live ones, whole and sound, are never taken for theirs, with
+// the note of what is in place or without it (after a restart).
+TEST(JournalKeptLength, EntriesLeftFromBeforeAnEmptyingAreNeverRecovered)
+{
+    const TempDir dir;
+    FaultFileSystem disk;
+    JournalFile journal(disk, dir.File("town.db"));
+    const auto Entry = [](std::uint64_t sequence) {
+        const auto value = static_cast<std::uint8_t>(sequence);
+        return JournalEntry{sequence, {FileChange{3, 64, 64, {JournalRange{8, {0}, {value}}}}}};
+    };
+    const std::uint64_t length = Entry(1).EncodedSize();
+    journal.Start(false);
+    for (std::uint64_t sequence = 1; sequence <= 3; ++sequence) {
+        journal.Append(Entry(sequence), kJournalHeaderSize + (sequence - 1) * length);
+    }
+    journal.MarkApplied(3, kJournalHeaderSize + 3 * length);
+    journal.Empty(3);
+    const std::size_t kept = ReadBytes(dir.File("town.jnl")).size();
+    EXPECT_EQ(kept, kJournalHeaderSize + 3 * length);
+    EXPECT_FALSE(journal.Look().HoldsEntries());
+    EXPECT_EQ(journal.Look().AppendAt(), kJournalHeaderSize);
+
+    journal.Append(Entry(4), kJournalHeaderSize);
+    EXPECT_EQ(ReadBytes(dir.File("town.jnl")).size(), kept) << "the commit changed the journal's size";
+    for (const bool restarted : {false, true}) {
+        SCOPED_TRACE(restarted ? "after a restart" : "in the same run");
+        if (restarted) {
+            CutPowerNow(disk);
+        }
+        const JournalState state = journal.Look();
+        EXPECT_EQ(state.appliedKnown, !restarted);
+        EXPECT_TRUE(state.NeedsRecovery());
+        EXPECT_EQ(journal.EntriesToRecover(state), std::vector<JournalEntry>{Entry(4)});
+    }
+    journal.MarkApplied(4, kJournalHeaderSize + length);
+    const JournalState applied = journal.Look();
+    EXPECT_FALSE(applied.NeedsRecovery());
+    EXPECT_TRUE(applied.HoldsEntries());
+    EXPECT_EQ(applied.AppendAt(), kJournalHeaderSize + length);
 }
 
 // A journal that cannot be read is no journal anyone can trust: every command refuses with a
