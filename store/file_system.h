@@ -63,6 +63,9 @@ public:
     virtual void Truncate(std::uint64_t size) = 0;
     // Puts the file's data and size on the disk (not its times).
     virtual void Sync() = 0;
+    // Writes all of `bytes` at `offset` and puts them on the disk with what reading them back
+    // needs, as a write and a Sync do; other writes of the file not yet flushed may stay so.
+    virtual void WriteDurably(std::uint64_t offset, std::span<const std::uint8_t> bytes);
     // An advisory lock of the whole file, held by this handle until it is closed, whatever
     // other handles of the same file do. Tries until `timeout` has passed; false when another
     // holder kept it that long.

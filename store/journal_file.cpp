@@ -212,8 +212,7 @@ void JournalFile::Append(const JournalEntry& entry, std::uint64_t at)
             throw IoError(IoError::FileNotFound, ENOENT);
         }
         try {
-            WriteWhole(*handle, at, entry.Encode());
-            handle->Sync();
+            handle->WriteDurably(at, entry.Encode());
         } catch (...) {
             // What was appended is not an entry anyone may rely on: cut it off again, as far as
             // the file lets us; recovery drops whatever stays all the same.

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
@@ -98,6 +99,27 @@ public:
             }
             if (errno != EINTR) {
                 ThrowSystem(errno, "pwrite");
+            }
+        }
+    }
+
+    // One call that writes and flushes only these bytes (RWF_DSYNC): the flush leaves out
+    // other pages of the file written since its last one, which a whole-file flush would
+    // write with them.
+    void WriteDurably(std::uint64_t offset, std::span<const std::uint8_t> bytes) override
+    {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            struct iovec piece {
+                const_cast<std::uint8_t*>(bytes.data() + done), bytes.size() - done
+            };
+            const ssize_t put = ::pwritev2(fd_, &piece, 1, static_cast<off_t>(offset + done), RWF_DSYNC);
+            if (put > 0) {
+                done += static_cast<std::size_t>(put);
+            } else if (put == 0) {
+                ThrowSystem(ENOSPC, "pwritev2");
+            } else if (errno != EINTR) {
+                ThrowSystem(errno, "pwritev2");
             }
         }
     }

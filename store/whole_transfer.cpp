@@ -15,3 +15,9 @@ void WriteWhole(FileHandle& handle, std::uint64_t offset, std::span<const std::u
         done += put;
     }
 }
+
+void FileHandle::WriteDurably(std::uint64_t offset, std::span<const std::uint8_t> bytes)
+{
+    WriteWhole(*this, offset, bytes);
+    Sync();
+}

@@ -286,8 +286,8 @@ TEST(CommandAtomicity, ATornRecordIsNeverShownMixed)
     EXPECT_GT(tornRuns, 0) << "some cut found the record's sectors apart";
 }
 
-// The flushes of each command once its journal exists: exactly one, the journal's, and no
-// flush of a record file or of the folder.
+// The flushes of each command once its journal exists: exactly one, of the journal's entry,
+// and no flush of a record file or of the folder.
 TEST(CommandAtomicity, EachCommandFlushesOnce)
 {
     for (const Command& command : Commands()) {
@@ -306,7 +306,7 @@ TEST(CommandAtomicity, EachCommandFlushesOnce)
                 flushes.push_back(name);
             }
         }
-        EXPECT_EQ(flushes, std::vector<std::string>{"Sync " + dir.File("town.jnl")});
+        EXPECT_EQ(flushes, std::vector<std::string>{"SyncWritten " + dir.File("town.jnl")});
     }
 }
 

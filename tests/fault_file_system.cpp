@@ -1,5 +1,7 @@
 #include "tests/fault_file_system.h"
 
+#include "store/whole_transfer.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
@@ -84,6 +86,17 @@ public:
     void Sync() override
     {
         CallScope call(system_, "Sync " + path_);
+        system_.Synced(identity_);
+    }
+
+    // The write, then its flush as a call of its own, so that a cut between the two finds the
+    // bytes unflushed, any of their sectors kept or lost. The flush is modelled as the whole
+    // file's: what else a journal holds unflushed is the note of what is in place, which a
+    // power cut makes void by itself.
+    void WriteDurably(std::uint64_t offset, std::span<const std::uint8_t> bytes) override
+    {
+        WriteWhole(*this, offset, bytes);
+        CallScope call(system_, "SyncWritten " + path_);
         system_.Synced(identity_);
     }
 
