@@ -104,8 +104,10 @@ void ReleaseChainOf(FilesDownward levels, Slot& head, Release& release)
     while (head != NoLink) {
         const Slot slot = head;
         release.guard.Admit(file, slot);
-        // Read before release: the release overwrites the record with the header's image.
-        const Record record = ReadRecordAt<Record>(file, slot);
+        // Read before release: the release overwrites the record with the header's image. Only
+        // the links lead on; the rest of the record is read once, by the commit.
+        Record record;
+        ReadLinks(file, slot, record);
         head = record.Next();
         ReleaseDescendants(levels, record, release);
         release.chains.Release(file, ShapeOf<Record>(), slot);

@@ -56,6 +56,8 @@ public:
     // start bringing them in does, alongside other work. Nothing is read or checked.
     virtual void WillRead(std::uint64_t /*offset*/, std::size_t /*length*/) {}
     virtual std::size_t WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) = 0;
+    // Writes all of `pieces`, one after the other, from `offset` on.
+    virtual void WriteGathered(std::uint64_t offset, std::span<const std::span<const std::uint8_t>> pieces);
     virtual std::uint64_t Size() = 0;
     virtual PathType Type() = 0;
     // The device and inode of the file open, so that two names of one file (links) are told.

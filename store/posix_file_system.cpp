@@ -4,7 +4,9 @@
 #include "store/mapped_reads.h"
 #include "store/parked_descriptors.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <optional>
 #include <string>
@@ -13,6 +15,7 @@
 #include <system_error>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -99,6 +102,43 @@ public:
             }
             if (errno != EINTR) {
                 ThrowSystem(errno, "pwrite");
+            }
+        }
+    }
+
+    // Few calls (pwritev) for many pieces, and no copy of them into one buffer first.
+    void WriteGathered(std::uint64_t offset, std::span<const std::span<const std::uint8_t>> pieces) override
+    {
+        std::vector<iovec> vectors;
+        while (!pieces.empty()) {
+            const auto batch = pieces.first(std::min<std::size_t>(pieces.size(), IOV_MAX));
+            pieces = pieces.subspan(batch.size());
+            vectors.clear();
+            for (const auto piece : batch) {
+                vectors.push_back({const_cast<std::uint8_t*>(piece.data()), piece.size()});
+            }
+            std::span<iovec> left(vectors);
+            while (!left.empty()) {
+                const ssize_t put = ::pwritev(fd_, left.data(), static_cast<int>(left.size()), static_cast<off_t>(offset));
+                if (put < 0) {
+                    if (errno != EINTR) {
+                        ThrowSystem(errno, "pwritev");
+                    }
+                    continue;
+                }
+                if (put == 0) {
+                    ThrowSystem(ENOSPC, "pwritev");
+                }
+                offset += static_cast<std::uint64_t>(put);
+                auto done = static_cast<std::size_t>(put);
+                while (!left.empty() && done >= left.front().iov_len) {
+                    done -= left.front().iov_len;
+                    left = left.subspan(1);
+                }
+                if (done > 0) {
+                    left.front().iov_base = static_cast<std::uint8_t*>(left.front().iov_base) + done;
+                    left.front().iov_len -= done;
+                }
             }
         }
     }

@@ -141,8 +141,9 @@ void RecordFile::ReadExactly(std::uint64_t offset, std::span<std::uint8_t> bytes
     if (pending_ != nullptr) {
         // Every read lies within one record.
         const auto size = static_cast<std::uint64_t>(recordSize_);
-        if (const auto* record = pending_->Find(static_cast<Slot>(offset / size))) {
-            std::copy_n(record->begin() + static_cast<std::ptrdiff_t>(offset % size), bytes.size(), bytes.begin());
+        const auto record = pending_->Find(static_cast<Slot>(offset / size));
+        if (!record.empty()) {
+            std::copy_n(record.begin() + static_cast<std::ptrdiff_t>(offset % size), bytes.size(), bytes.begin());
             return;
         }
     }

@@ -96,6 +96,24 @@ private:
     std::vector<std::uint8_t> chunk_;
 };
 
+// Records read at once to find what a command changed in them.
+constexpr std::size_t kRunRecords = 1024;
+
+// Calls `run(first, last)` for each run of consecutive slots in `slots` (ascending), as
+// positions [first, last) in it, none longer than `longest`.
+template <class Run>
+void ForEachRun(const std::vector<Slot>& slots, std::size_t longest, Run&& run)
+{
+    for (std::size_t first = 0; first < slots.size();) {
+        std::size_t last = first + 1;
+        while (last < slots.size() && slots[last] == slots[last - 1] + 1 && last - first < longest) {
+            ++last;
+        }
+        run(first, last);
+        first = last;
+    }
+}
+
 // The runs where `after` differs from `before`, joined across short equal stretches.
 void AddDifferences(std::vector<JournalRange>& ranges, std::uint64_t offset, std::span<const std::uint8_t> before,
                     std::span<const std::uint8_t> after)
@@ -103,7 +121,10 @@ void AddDifferences(std::vector<JournalRange>& ranges, std::uint64_t offset, std
     std::size_t i = 0;
     const std::size_t size = after.size();
     while (i < size) {
-        // Equal stretches, most of a record, are passed eight bytes at a time.
+        // Equal stretches, most of a record, are passed a cache line, then eight bytes, at a time.
+        while (i + 64 <= size && std::memcmp(before.data() + i, after.data() + i, 64) == 0) {
+            i += 64;
+        }
         while (i + 8 <= size && std::memcmp(before.data() + i, after.data() + i, 8) == 0) {
             i += 8;
         }
@@ -160,7 +181,7 @@ JournalEntry Transaction::Describe(std::uint64_t sequence)
         if (pending.Empty()) {
             continue;
         }
-        const auto recordSize = static_cast<std::uint64_t>(InfoOf(level).shape.size);
+        const auto recordSize = static_cast<std::size_t>(InfoOf(level).shape.size);
         auto& handle = handles_[IndexOf(level)];
         handle = OpenForWriting(FileOf(files_, level));
         slots_[IndexOf(level)] = pending.Slots();
@@ -168,16 +189,21 @@ JournalEntry Transaction::Describe(std::uint64_t sequence)
         try {
             change.sizeBefore = handle->Size();
             change.sizeAfter = std::max(change.sizeBefore, static_cast<std::uint64_t>(pending.End()) * recordSize);
-            std::vector<std::uint8_t> before(recordSize);
-            for (const Slot slot : slots_[IndexOf(level)]) {
-                const std::uint64_t offset = static_cast<std::uint64_t>(slot) * recordSize;
-                std::fill(before.begin(), before.end(), std::uint8_t{0});
-                if (offset < change.sizeBefore) {
-                    const auto inFile = std::min(recordSize, change.sizeBefore - offset);
-                    ReadAll(*handle, offset, std::span(before).first(static_cast<std::size_t>(inFile)));
+            const std::vector<Slot>& slots = slots_[IndexOf(level)];
+            std::vector<std::uint8_t> before;
+            ForEachRun(slots, kRunRecords, [&](std::size_t first, std::size_t last) {
+                const std::uint64_t offset = static_cast<std::uint64_t>(slots[first]) * recordSize;
+                before.resize((last - first) * recordSize);
+                const auto inFile = static_cast<std::size_t>(
+                    offset < change.sizeBefore ? std::min<std::uint64_t>(before.size(), change.sizeBefore - offset) : 0);
+                ReadAll(*handle, offset, std::span(before).first(inFile));
+                std::fill(before.begin() + static_cast<std::ptrdiff_t>(inFile), before.end(), std::uint8_t{0});
+                for (std::size_t k = first; k < last; ++k) {
+                    AddDifferences(change.ranges, static_cast<std::uint64_t>(slots[k]) * recordSize,
+                                   std::span(before).subspan((k - first) * recordSize, recordSize),
+                                   pending.Find(slots[k]));
                 }
-                AddDifferences(change.ranges, offset, before, *pending.Find(slot));
-            }
+            });
         } catch (const std::system_error& error) {
             throw WriteFailure(error, FileOf(files_, level));
         }
@@ -197,12 +223,16 @@ void Transaction::WriteInPlace()
         }
         const auto recordSize = static_cast<std::uint64_t>(InfoOf(level).shape.size);
         const std::unique_ptr<FileHandle> handle = std::move(handles_[IndexOf(level)]);
+        const std::vector<Slot>& slots = slots_[IndexOf(level)];
         try {
-            ChunkedWriter writer(*handle);
-            for (const Slot slot : slots_[IndexOf(level)]) {
-                writer.Put(static_cast<std::uint64_t>(slot) * recordSize, *pending.Find(slot));
-            }
-            writer.Flush();
+            std::vector<std::span<const std::uint8_t>> records;
+            ForEachRun(slots, slots.size(), [&](std::size_t first, std::size_t last) {
+                records.clear();
+                for (std::size_t k = first; k < last; ++k) {
+                    records.push_back(pending.Find(slots[k]));
+                }
+                handle->WriteGathered(static_cast<std::uint64_t>(slots[first]) * recordSize, records);
+            });
             handle->Close();
         } catch (const std::system_error& error) {
             throw WriteFailure(error, FileOf(files_, level));

@@ -21,3 +21,11 @@ void FileHandle::WriteDurably(std::uint64_t offset, std::span<const std::uint8_t
     WriteWhole(*this, offset, bytes);
     Sync();
 }
+
+void FileHandle::WriteGathered(std::uint64_t offset, std::span<const std::span<const std::uint8_t>> pieces)
+{
+    for (const auto piece : pieces) {
+        WriteWhole(*this, offset, piece);
+        offset += piece.size();
+    }
+}
