@@ -18,7 +18,7 @@ namespace {
 constexpr int kOpenRuns = 20;
 constexpr int kClickRuns = 20;
 // Deleting a district takes thousands of adds to rebuild: fewer runs up the hierarchy.
-constexpr std::array<int, kLevelCount> kCommandRuns{9, 15, 31, 41};
+constexpr std::array<int, kLevelCount> kCommandRuns{15, 41, 101, 201};
 
 constexpr const char* kPeerName = "store part and bare Qt window";
 

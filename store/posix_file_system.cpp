@@ -158,6 +158,10 @@ public:
                 done += static_cast<std::size_t>(put);
             } else if (put == 0) {
                 ThrowSystem(ENOSPC, "pwritev2");
+            } else if (errno == ENOSYS || errno == EOPNOTSUPP) {
+                // A kernel without the flag: the plain write and the whole file's flush.
+                FileHandle::WriteDurably(offset + done, bytes.subspan(done));
+                return;
             } else if (errno != EINTR) {
                 ThrowSystem(errno, "pwritev2");
             }
