@@ -465,6 +465,7 @@ void TForm1::RunCommand(void (TForm1::*handler)(), Reach reach)
     // Every handler runs through Dispatch: an error ends the command, never the program.
     commandRunning_ = true;
     LostInCatchUp.reset();
+    const auto ownChangesBefore = Files.OwnChanges;
     Dispatch([this, handler, reach] {
         if (reach != Reach::OpensAnother) {
             auto lost = CatchUpWithOtherPrograms();
@@ -483,6 +484,10 @@ void TForm1::RunCommand(void (TForm1::*handler)(), Reach reach)
     });
     if (reach != Reach::Reads && Files.DistrictFile.IsNamed()) {
         KnownStamp = StampOf(Files);
+        if (Files.OwnChanges != ownChangesBefore) {
+            // Another program's commit right after this command's is not this command's.
+            KnownStamp.sequence = Files.LastChange.sequence;
+        }
     }
     LostInCatchUp.reset();
     commandRunning_ = false;

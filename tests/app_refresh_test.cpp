@@ -118,6 +118,20 @@ TEST_F(CommandCatchUpTest, ADeleteOfAnEntryAnotherWindowDeletedSaysSoAndDeletesN
     EXPECT_EQ(AllBytes(), before);
 }
 
+// Another program's commit may leave every file's stamp as the window took it: file times are
+// kept to a tick of milliseconds on many systems, and the journal keeps its length. The
+// journal's number still tells the commit.
+TEST_F(CommandCatchUpTest, AnotherProgramsCommitShowsWhenTheFilesStampsTellNothing)
+{
+    form->KnownStamp = StampOf(form->Files);
+    Peer({QStringLiteral("add-district"), QStringLiteral("Абрикосовый")});
+    form->KnownStamp.files = StampOf(form->Files).files;
+    form->CatchUpWithOtherPrograms();
+    EXPECT_EQ(Items(form->ListBox1), (Names{"Абрикосовый", "Заречный", "Центральный"}));
+    EXPECT_EQ(Selected(form->ListBox1), "Центральный");
+    EXPECT_EQ(form->KnownStamp, StampOf(form->Files)) << "caught up: the next look finds nothing new";
+}
+
 TEST_F(CommandCatchUpTest, F5ShowsAnotherWindowsChangeAtOnce)
 {
     form->show();
