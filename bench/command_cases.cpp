@@ -60,9 +60,10 @@ void BuildSqliteSubtree(SqliteTown& sqlite, Level level, std::int64_t id, const 
     }
 }
 
-// The store's commands and SQLite's doing the same, run by turns: a run of ours, then a run of
-// the peer's, so that a disk whose flushes cost more at one moment than at another weighs on
-// both alike.
+// The store's commands and SQLite's doing the same, case by case: each of ours beside the
+// peer's, ours first in one round and the peer's first in the next, so that a disk whose
+// flushes cost more at one moment than at another, or still writes back what the other side
+// just did, weighs on both alike.
 struct CommandPair {
     CommandTimes store;
     CommandTimes sqlite;
@@ -84,38 +85,63 @@ CommandPair StoreAndSqliteCommands(BenchTown& town, Level level)
     const std::vector<std::string> changed = NewFields(town, level, "2");
     const std::int64_t parent = level == Level::District ? 0 : town.ids[IndexOf(level) - 1];
     for (int run = 0; run < kCommandRuns[IndexOf(level)]; ++run) {
-        times.store.add.Time([&] { AddEntry(files, level, parents, fields); });
+        const auto Both = [storeFirst = run % 2 == 0](auto&& ours, auto&& peers) {
+            if (storeFirst) {
+                ours();
+                peers();
+            } else {
+                peers();
+                ours();
+            }
+        };
         std::vector<Selected> path(parents.begin(), parents.end());
-        path.push_back(SelectionOfKey(builder, level, parents, fields[0]));
-        times.store.load.Time([&] { SelectedEntryFields(files, level, path); });
-        times.store.replace.Time([&] { ReplaceEntry(files, level, path, changed); });
-        CloseOpenFiles(files);
-        path.back() = SelectionOfKey(builder, level, parents, fields[0]);
-        if (HasChildren(level)) {
-            BuildSubtree(builder, level, SlotOfSelected(builder, level, path), town.fanout);
-            // On the disk before the delete is timed, as SQLite's subtree is committed.
-            SyncFiles(builder);
-        }
-        times.store.remove.Time([&] { DeleteEntry(files, level, path); });
-        const JournalEntry deleted = files.LastChange;
-        times.storeUndo.Time([&] { ApplyAsChange(files, deleted.Reversed(), deleted.sequence); });
-        ApplyAsChange(files, deleted, files.LastChange.sequence);
-
         std::int64_t id = 0;
-        times.sqlite.add.Time([&] { id = town.sqlite.Insert(level, parent, fields); });
-        times.sqlite.load.Time([&] { town.sqlite.Fields(level, id); });
-        times.sqlite.replace.Time([&] { town.sqlite.Update(level, id, changed); });
-        town.sqlite.Execute("BEGIN");
-        BuildSqliteSubtree(town.sqlite, level, id, town.fanout);
-        town.sqlite.Execute("COMMIT");
-        times.sqlite.remove.Time([&] { town.sqlite.DeleteWithSubtree(level, id); });
-        times.sqliteReinsert.Time([&] {
-            town.sqlite.Execute("BEGIN");
-            id = town.sqlite.Insert(level, parent, fields);
-            BuildSqliteSubtree(town.sqlite, level, id, town.fanout);
-            town.sqlite.Execute("COMMIT");
-        });
-        town.sqlite.DeleteWithSubtree(level, id);
+        Both(
+            [&] {
+                times.store.add.Time([&] { AddEntry(files, level, parents, fields); });
+                path.push_back(SelectionOfKey(builder, level, parents, fields[0]));
+            },
+            [&] { times.sqlite.add.Time([&] { id = town.sqlite.Insert(level, parent, fields); }); });
+        Both([&] { times.store.load.Time([&] { SelectedEntryFields(files, level, path); }); },
+             [&] { times.sqlite.load.Time([&] { town.sqlite.Fields(level, id); }); });
+        Both(
+            [&] {
+                times.store.replace.Time([&] { ReplaceEntry(files, level, path, changed); });
+                CloseOpenFiles(files);
+                path.back() = SelectionOfKey(builder, level, parents, fields[0]);
+                if (HasChildren(level)) {
+                    BuildSubtree(builder, level, SlotOfSelected(builder, level, path), town.fanout);
+                    // On the disk before the delete is timed, as SQLite's subtree is committed.
+                    SyncFiles(builder);
+                }
+            },
+            [&] {
+                times.sqlite.replace.Time([&] { town.sqlite.Update(level, id, changed); });
+                town.sqlite.Execute("BEGIN");
+                BuildSqliteSubtree(town.sqlite, level, id, town.fanout);
+                town.sqlite.Execute("COMMIT");
+            });
+        JournalEntry deleted;
+        Both(
+            [&] {
+                times.store.remove.Time([&] { DeleteEntry(files, level, path); });
+                deleted = files.LastChange;
+            },
+            [&] { times.sqlite.remove.Time([&] { town.sqlite.DeleteWithSubtree(level, id); }); });
+        Both(
+            [&] {
+                times.storeUndo.Time([&] { ApplyAsChange(files, deleted.Reversed(), deleted.sequence); });
+                ApplyAsChange(files, deleted, files.LastChange.sequence);
+            },
+            [&] {
+                times.sqliteReinsert.Time([&] {
+                    town.sqlite.Execute("BEGIN");
+                    id = town.sqlite.Insert(level, parent, fields);
+                    BuildSqliteSubtree(town.sqlite, level, id, town.fanout);
+                    town.sqlite.Execute("COMMIT");
+                });
+                town.sqlite.DeleteWithSubtree(level, id);
+            });
     }
     return times;
 }
