@@ -17,20 +17,6 @@ IoError JournalIoFailure(const std::system_error& error, const std::string& path
     return IoError::FromSystem(error.code().value(), IoStep::Write, path);
 }
 
-// Reads as much of `bytes` as the file holds from `offset`; how much that was.
-std::size_t ReadUpTo(FileHandle& handle, std::uint64_t offset, std::span<std::uint8_t> bytes)
-{
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const std::size_t part = handle.ReadAt(offset + got, bytes.subspan(got));
-        if (part == 0) {
-            break;
-        }
-        got += part;
-    }
-    return got;
-}
-
 // Whether a whole entry carrying `sequence` starts at `offset`. Bytes left from before an
 // emptying carry older numbers: telling them apart costs the read of an entry's head.
 bool WholeEntryAt(FileHandle& handle, std::uint64_t offset, std::uint64_t size, std::uint64_t sequence)

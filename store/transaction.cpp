@@ -30,18 +30,6 @@ std::unique_ptr<FileHandle> OpenForWriting(const RecordFile& file)
     }
 }
 
-void ReadAll(FileHandle& handle, std::uint64_t offset, std::span<std::uint8_t> bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const std::size_t got = handle.ReadAt(offset + done, bytes.subspan(done));
-        if (got == 0) {
-            throw IoError(IoError::ReadBeyondEnd);
-        }
-        done += got;
-    }
-}
-
 // Writes pieces of one file, given in ascending order of offset, in few large writes: pieces
 // close together are joined into one chunk, the file's own bytes between them read in, so that
 // thousands of small ranges cost a few system calls instead of one each.
@@ -60,7 +48,8 @@ public:
         } else if (offset > end) {
             const std::size_t used = chunk_.size();
             chunk_.resize(used + static_cast<std::size_t>(offset - end));
-            ReadGap(end, std::span(chunk_).subspan(used));
+            // The file's bytes between two pieces; zeros past its end.
+            ReadOrZeros(handle_, end, std::span(chunk_).subspan(used));
         }
         chunk_.insert(chunk_.end(), bytes.begin(), bytes.end());
     }
@@ -76,20 +65,6 @@ public:
 private:
     static constexpr std::uint64_t kChunkGap = 4096;
     static constexpr std::uint64_t kChunk = 1U << 20;
-
-    // The file's bytes between two pieces; zeros past its end.
-    void ReadGap(std::uint64_t offset, std::span<std::uint8_t> gap)
-    {
-        std::size_t done = 0;
-        while (done < gap.size()) {
-            const std::size_t got = handle_.ReadAt(offset + done, gap.subspan(done));
-            if (got == 0) {
-                std::fill(gap.begin() + static_cast<std::ptrdiff_t>(done), gap.end(), std::uint8_t{0});
-                return;
-            }
-            done += got;
-        }
-    }
 
     FileHandle& handle_;
     std::uint64_t start_ = 0;
@@ -194,10 +169,7 @@ JournalEntry Transaction::Describe(std::uint64_t sequence)
             ForEachRun(slots, kRunRecords, [&](std::size_t first, std::size_t last) {
                 const std::uint64_t offset = static_cast<std::uint64_t>(slots[first]) * recordSize;
                 before.resize((last - first) * recordSize);
-                const auto inFile = static_cast<std::size_t>(
-                    offset < change.sizeBefore ? std::min<std::uint64_t>(before.size(), change.sizeBefore - offset) : 0);
-                ReadAll(*handle, offset, std::span(before).first(inFile));
-                std::fill(before.begin() + static_cast<std::ptrdiff_t>(inFile), before.end(), std::uint8_t{0});
+                ReadOrZeros(*handle, offset, before);
                 for (std::size_t k = first; k < last; ++k) {
                     AddDifferences(change.ranges, static_cast<std::uint64_t>(slots[k]) * recordSize,
                                    std::span(before).subspan((k - first) * recordSize, recordSize),

@@ -2,6 +2,7 @@
 
 #include "store/io_error.h"
 
+#include <algorithm>
 #include <cerrno>
 
 void WriteWhole(FileHandle& handle, std::uint64_t offset, std::span<const std::uint8_t> bytes)
@@ -14,6 +15,25 @@ void WriteWhole(FileHandle& handle, std::uint64_t offset, std::span<const std::u
         }
         done += put;
     }
+}
+
+std::size_t ReadUpTo(FileHandle& handle, std::uint64_t offset, std::span<std::uint8_t> bytes)
+{
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const std::size_t part = handle.ReadAt(offset + got, bytes.subspan(got));
+        if (part == 0) {
+            break;
+        }
+        got += part;
+    }
+    return got;
+}
+
+void ReadOrZeros(FileHandle& handle, std::uint64_t offset, std::span<std::uint8_t> bytes)
+{
+    const std::size_t got = ReadUpTo(handle, offset, bytes);
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(got), bytes.end(), std::uint8_t{0});
 }
 
 void FileHandle::WriteDurably(std::uint64_t offset, std::span<const std::uint8_t> bytes)
