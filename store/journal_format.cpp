@@ -66,13 +66,12 @@ public:
         value = static_cast<Number>(got);
         return true;
     }
-    bool Get(std::vector<std::uint8_t>& out, std::size_t length)
+    bool Get(std::span<const std::uint8_t>& out, std::size_t length)
     {
         if (bytes_.size() - used_ < length) {
             return false;
         }
-        out.assign(bytes_.begin() + static_cast<std::ptrdiff_t>(used_),
-                   bytes_.begin() + static_cast<std::ptrdiff_t>(used_ + length));
+        out = bytes_.subspan(used_, length);
         used_ += length;
         return true;
     }
@@ -101,13 +100,31 @@ bool SectorSealed(std::span<const std::uint8_t> sector)
 
 } // namespace
 
+void FileChange::AddRange(std::uint64_t offset, std::span<const std::uint8_t> before,
+                          std::span<const std::uint8_t> after)
+{
+    ranges.push_back({offset, static_cast<std::uint32_t>(after.size()), bytes.size()});
+    bytes.insert(bytes.end(), before.begin(), before.end());
+    bytes.insert(bytes.end(), after.begin(), after.end());
+}
+
+std::span<const std::uint8_t> FileChange::Before(const JournalRange& range) const
+{
+    return std::span(bytes).subspan(range.at, range.length);
+}
+
+std::span<const std::uint8_t> FileChange::After(const JournalRange& range) const
+{
+    return std::span(bytes).subspan(range.at + range.length, range.length);
+}
+
 std::size_t JournalEntry::EncodedSize() const
 {
     std::size_t size = kEntryHead + kCrcSize;
     for (const FileChange& file : files) {
         size += kFileHead;
         for (const JournalRange& range : file.ranges) {
-            size += kRangeHead + range.before.size() + range.after.size();
+            size += kRangeHead + 2 * std::size_t{range.length};
         }
     }
     return size;
@@ -128,10 +145,10 @@ std::vector<std::uint8_t> JournalEntry::Encode() const
         out.Put(file.sizeAfter);
         for (const JournalRange& range : file.ranges) {
             out.Put(range.offset);
-            out.Put(static_cast<std::uint32_t>(range.after.size()));
+            out.Put(range.length);
             out.Put(std::uint32_t{0});
-            out.PutBytes(range.before);
-            out.PutBytes(range.after);
+            out.PutBytes(file.Before(range));
+            out.PutBytes(file.After(range));
         }
     }
     out.Put(Crc(std::span(bytes).first(bytes.size() - kCrcSize)));
@@ -142,9 +159,11 @@ JournalEntry JournalEntry::Reversed() const
 {
     JournalEntry back{sequence, {}};
     for (auto file = files.rbegin(); file != files.rend(); ++file) {
-        FileChange undone{file->file, file->sizeAfter, file->sizeBefore, {}};
+        FileChange undone{file->file, file->sizeAfter, file->sizeBefore, {}, {}};
+        undone.ranges.reserve(file->ranges.size());
+        undone.bytes.reserve(file->bytes.size());
         for (const JournalRange& range : file->ranges) {
-            undone.ranges.push_back({range.offset, range.after, range.before});
+            undone.AddRange(range.offset, file->After(range), file->Before(range));
         }
         back.files.push_back(std::move(undone));
     }
@@ -190,7 +209,7 @@ std::optional<JournalBase> DecodeBase(std::span<const std::uint8_t> sector)
     std::uint32_t flags = 0;
     JournalBase base;
     std::uint32_t ownerLength = 0;
-    std::vector<std::uint8_t> owner;
+    std::span<const std::uint8_t> owner;
     if (!in.Get(version) || version != kVersion || !in.Get(flags) || flags > 1 || !in.Get(base.sequence) ||
         !in.Get(ownerLength) || ownerLength > kJournalOwnerCapacity || !in.Get(owner, ownerLength)) {
         return std::nullopt;
@@ -260,14 +279,16 @@ std::optional<JournalEntry> DecodeEntry(std::span<const std::uint8_t> bytes, std
             return std::nullopt;
         }
         for (std::uint32_t r = 0; r < rangeCount; ++r) {
-            JournalRange range;
+            std::uint64_t offset = 0;
             std::uint32_t rangeLength = 0;
             std::uint32_t unused = 0;
-            if (!in.Get(range.offset) || !in.Get(rangeLength) || !in.Get(unused) ||
-                !in.Get(range.before, rangeLength) || !in.Get(range.after, rangeLength)) {
+            std::span<const std::uint8_t> before;
+            std::span<const std::uint8_t> after;
+            if (!in.Get(offset) || !in.Get(rangeLength) || !in.Get(unused) || !in.Get(before, rangeLength) ||
+                !in.Get(after, rangeLength)) {
                 return std::nullopt;
             }
-            file.ranges.push_back(std::move(range));
+            file.AddRange(offset, before, after);
         }
         entry.files.push_back(std::move(file));
     }

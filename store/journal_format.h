@@ -34,11 +34,12 @@ inline constexpr std::size_t kJournalFileSlots = 4;
 inline constexpr std::size_t kBootIdSize = 40;
 inline constexpr std::size_t kJournalOwnerCapacity = 400;
 
-// The part of one file that one command changed.
+// The part of one file that one command changed. Its bytes lie in its FileChange, so that a
+// change of thousands of ranges is a few allocations to make and to free, not two per range.
 struct JournalRange {
     std::uint64_t offset = 0;
-    std::vector<std::uint8_t> before; // as long as `after`; zeros past the old end of the file
-    std::vector<std::uint8_t> after;
+    std::uint32_t length = 0;
+    std::size_t at = 0; // where its bytes before start in the change's bytes; its bytes after follow
 
     friend bool operator==(const JournalRange&, const JournalRange&) = default;
 };
@@ -48,6 +49,12 @@ struct FileChange {
     std::uint64_t sizeBefore = 0;
     std::uint64_t sizeAfter = 0;
     std::vector<JournalRange> ranges;
+    std::vector<std::uint8_t> bytes; // each range's bytes before, then its bytes after
+
+    // `before` is as long as `after`, zeros past the old end of the file.
+    void AddRange(std::uint64_t offset, std::span<const std::uint8_t> before, std::span<const std::uint8_t> after);
+    std::span<const std::uint8_t> Before(const JournalRange& range) const;
+    std::span<const std::uint8_t> After(const JournalRange& range) const;
 
     friend bool operator==(const FileChange&, const FileChange&) = default;
 };

@@ -90,7 +90,7 @@ void ForEachRun(const std::vector<Slot>& slots, std::size_t longest, Run&& run)
 }
 
 // The runs where `after` differs from `before`, joined across short equal stretches.
-void AddDifferences(std::vector<JournalRange>& ranges, std::uint64_t offset, std::span<const std::uint8_t> before,
+void AddDifferences(FileChange& change, std::uint64_t offset, std::span<const std::uint8_t> before,
                     std::span<const std::uint8_t> after)
 {
     std::size_t i = 0;
@@ -120,10 +120,7 @@ void AddDifferences(std::vector<JournalRange>& ranges, std::uint64_t offset, std
                 ++i;
             }
         }
-        ranges.push_back({offset + start, {before.begin() + static_cast<std::ptrdiff_t>(start),
-                                           before.begin() + static_cast<std::ptrdiff_t>(end)},
-                          {after.begin() + static_cast<std::ptrdiff_t>(start),
-                           after.begin() + static_cast<std::ptrdiff_t>(end)}});
+        change.AddRange(offset + start, before.subspan(start, end - start), after.subspan(start, end - start));
     }
 }
 
@@ -160,7 +157,7 @@ JournalEntry Transaction::Describe(std::uint64_t sequence)
         auto& handle = handles_[IndexOf(level)];
         handle = OpenForWriting(FileOf(files_, level));
         slots_[IndexOf(level)] = pending.Slots();
-        FileChange change{static_cast<std::uint32_t>(IndexOf(level)), 0, 0, {}};
+        FileChange change{static_cast<std::uint32_t>(IndexOf(level)), 0, 0, {}, {}};
         try {
             change.sizeBefore = handle->Size();
             change.sizeAfter = std::max(change.sizeBefore, static_cast<std::uint64_t>(pending.End()) * recordSize);
@@ -171,7 +168,7 @@ JournalEntry Transaction::Describe(std::uint64_t sequence)
                 before.resize((last - first) * recordSize);
                 ReadOrZeros(*handle, offset, before);
                 for (std::size_t k = first; k < last; ++k) {
-                    AddDifferences(change.ranges, static_cast<std::uint64_t>(slots[k]) * recordSize,
+                    AddDifferences(change, static_cast<std::uint64_t>(slots[k]) * recordSize,
                                    std::span(before).subspan((k - first) * recordSize, recordSize),
                                    pending.Find(slots[k]));
                 }
@@ -225,8 +222,8 @@ void ApplyEntry(FileSet& files, const JournalEntry& entry)
             ChunkedWriter writer(*handle);
             for (const JournalRange& range : change.ranges) {
                 if (range.offset < change.sizeAfter) {
-                    const auto inFile = std::min<std::uint64_t>(range.after.size(), change.sizeAfter - range.offset);
-                    writer.Put(range.offset, std::span(range.after).first(static_cast<std::size_t>(inFile)));
+                    const auto inFile = std::min<std::uint64_t>(range.length, change.sizeAfter - range.offset);
+                    writer.Put(range.offset, change.After(range).first(static_cast<std::size_t>(inFile)));
                 }
             }
             writer.Flush();

@@ -7,11 +7,16 @@
 
 namespace {
 
+using Bytes = std::vector<std::uint8_t>;
+
 JournalEntry TwoFiles()
 {
-    return {7,
-            {{0, 592, 888, {{288, {1, 2, 3, 4}, {5, 6, 7, 8}}, {592, std::vector<std::uint8_t>(9, 0), {'a', 'b', 'c', 0, 0, 0, 0, 0, 9}}}},
-             {3, 2560, 2560, {{1300, {0xff}, {0x00}}}}}};
+    FileChange districts{0, 592, 888, {}, {}};
+    districts.AddRange(288, Bytes{1, 2, 3, 4}, Bytes{5, 6, 7, 8});
+    districts.AddRange(592, Bytes(9, 0), Bytes{'a', 'b', 'c', 0, 0, 0, 0, 0, 9});
+    FileChange houses{3, 2560, 2560, {}, {}};
+    houses.AddRange(1300, Bytes{0xff}, Bytes{0x00});
+    return {7, {districts, houses}};
 }
 
 // An entry reads back as written, only as the entry expected next, and never when any byte of
@@ -46,7 +51,8 @@ TEST(JournalFormat, TheReversedEntryTakesTheChangeBack)
     EXPECT_EQ(back.files[1].sizeBefore, 888U);
     EXPECT_EQ(back.files[1].sizeAfter, 592U);
     EXPECT_EQ(back.files[1].ranges[0].offset, 288U);
-    EXPECT_EQ(back.files[1].ranges[0].after, (std::vector<std::uint8_t>{1, 2, 3, 4}));
+    const auto after = back.files[1].After(back.files[1].ranges[0]);
+    EXPECT_EQ(Bytes(after.begin(), after.end()), (Bytes{1, 2, 3, 4}));
     EXPECT_EQ(back.Reversed(), TwoFiles());
 }
 

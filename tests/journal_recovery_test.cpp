@@ -186,8 +186,11 @@ TEST(JournalKeptLength, EntriesLeftFromBeforeAnEmptyingAreNeverRecovered)
     FaultFileSystem disk;
     JournalFile journal(disk, dir.File("town.db"));
     const auto Entry = [](std::uint64_t sequence) {
-        const auto value = static_cast<std::uint8_t>(sequence);
-        return JournalEntry{sequence, {FileChange{3, 64, 64, {JournalRange{8, {0}, {value}}}}}};
+        const std::array<std::uint8_t, 1> before{0};
+        const std::array<std::uint8_t, 1> after{static_cast<std::uint8_t>(sequence)};
+        FileChange change{3, 64, 64, {}, {}};
+        change.AddRange(8, before, after);
+        return JournalEntry{sequence, {change}};
     };
     const std::uint64_t length = Entry(1).EncodedSize();
     journal.Start(false);
