@@ -4,6 +4,7 @@
 #include "bench/cached_town.h"
 #include "bench/mapped_town.h"
 #include "bench/shuffled_town.h"
+#include "platform/freed_memory.h"
 
 #include <QApplication>
 
@@ -109,6 +110,8 @@ Fanout FanoutOf(SqliteTown& sqlite)
 
 int main(int argc, char** argv)
 {
+    // As the program does: the store's commands are timed with the allocator set as its.
+    KeepFreedMemoryForReuse();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
