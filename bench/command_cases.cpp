@@ -197,6 +197,9 @@ WindowAndPeer WindowCommands(BenchTown& town, Level level)
         times.window.remove.Time([&] { window.Delete(level); });
         const PageSnapshot deleted = SnapshotOf(window.Form());
 
+        // The window's add and delete follow its catching up, whose check walks the whole
+        // database and leaves the processor's caches cold; the peer's follow the same walk.
+        window.CatchUp();
         times.peer.add.Time([&] {
             AddEntry(files, level, parents, fields);
             peer.ShowLists(added, at, at + 1);
@@ -221,6 +224,7 @@ WindowAndPeer WindowCommands(BenchTown& town, Level level)
             BuildSubtree(builder, level, SlotOfSelected(builder, level, path), town.fanout);
             SyncFiles(builder);
         }
+        window.CatchUp();
         times.peer.remove.Time([&] {
             DeleteEntry(files, level, path);
             peer.ShowLists(deleted, at, at + 1);
@@ -267,6 +271,9 @@ void OpenAndClicks(BenchTown& town, Report& report)
         // open the town again within a second.
         window.CatchUp();
         windowOpen.Time([&] { window.Open(town.database); });
+        // The check the opening started ends first, and leaves the caches as it left them
+        // for the window.
+        window.CatchUp();
         peerOpen.Time([&] {
             OpenInStore(files);
             peer.ShowLists(opened, 0, 1);
