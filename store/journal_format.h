@@ -51,7 +51,8 @@ struct FileChange {
     std::vector<JournalRange> ranges;
     std::vector<std::uint8_t> bytes; // each range's bytes before, then its bytes after
 
-    // `before` is as long as `after`, zeros past the old end of the file.
+    // `before` is as long as `after`, zeros past the old end of the file; neither may lie in
+    // this change's own bytes, which the call may move.
     void AddRange(std::uint64_t offset, std::span<const std::uint8_t> before, std::span<const std::uint8_t> after);
     std::span<const std::uint8_t> Before(const JournalRange& range) const;
     std::span<const std::uint8_t> After(const JournalRange& range) const;
