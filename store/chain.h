@@ -86,21 +86,45 @@ void ReadLinks(RecordFile& file, Slot slot, Record& record)
     file.ReadPart(slot, Record::kNextOffset, std::span<std::uint8_t>(record.bytes).subspan(Record::kNextOffset));
 }
 
-// Reads into `record` only its links and its key; the bytes between keep what they held. Each
-// read ends on a byte that is seldom zero (the key's last character; the next record's start
-// follows the links), which spares a mapped read the check for a file shortened under it. The
-// links come first, so that the next record is on its way while this one's key is read.
+// The bytes of the key's characters in `record`, as many as its length byte says (no more
+// than the key holds).
+template <class Record>
+auto KeyCharacters(Record& record)
+{
+    const auto length = static_cast<std::size_t>(std::min<int>(record.bytes[0], Record::kKeyCapacity));
+    return std::span(record.bytes).subspan(1, length);
+}
+
+// The key of `record` as text, without a copy.
+template <class Record>
+std::string_view KeyText(const Record& record)
+{
+    const auto characters = KeyCharacters(record);
+    return {reinterpret_cast<const char*>(characters.data()), characters.size()};
+}
+
+// Reads into `record` only its key, its length byte and its characters; the other bytes keep
+// what they held. The read of the characters ends on a byte that is seldom zero, which spares a
+// mapped read the check for a file shortened under it.
+template <class Record>
+void ReadKey(RecordFile& file, Slot slot, Record& record)
+{
+    file.ReadPart(slot, 0, std::span<std::uint8_t>(record.bytes).first(1));
+    const std::span<std::uint8_t> characters = KeyCharacters(record);
+    if (!characters.empty()) {
+        file.ReadPart(slot, 1, characters);
+    }
+}
+
+// Reads into `record` only its links and its key; the bytes between keep what they held. The
+// links come first (the next record's start follows them, seldom zero), so that the next
+// record is on its way while this one's key is read.
 template <class Record>
 void ReadKeyAndLinks(RecordFile& file, Slot slot, Record& record)
 {
-    const std::span<std::uint8_t> bytes(record.bytes);
     ReadLinks(file, slot, record);
     WillReadRecord<Record>(file, record.Next());
-    file.ReadPart(slot, 0, bytes.first(1));
-    const auto length = static_cast<std::size_t>(std::min<int>(bytes[0], Record::kKeyCapacity));
-    if (length > 0) {
-        file.ReadPart(slot, 1, bytes.subspan(1, length));
-    }
+    ReadKey(file, slot, record);
 }
 
 // Calls visit(slot, record) for the records of the chain from `head` whose key wanted(key)

@@ -37,6 +37,12 @@ struct FileStamp {
     friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 
+// One read of a batch: the bytes at `offset` of a file, into `bytes`.
+struct PartRead {
+    std::uint64_t offset = 0;
+    std::span<std::uint8_t> bytes;
+};
+
 // What a file is, whatever names it goes by.
 struct FileIdentity {
     dev_t device = 0;
@@ -55,6 +61,10 @@ public:
     // A hint that `length` bytes at `offset` will be read soon, so that a handle that can
     // start bringing them in does, alongside other work. Nothing is read or checked.
     virtual void WillRead(std::uint64_t /*offset*/, std::size_t /*length*/) {}
+    // Reads of many small parts in one call, for a handle that serves them cheaper together:
+    // makes as many of `reads`, from the first on, whole, and returns how many; the caller
+    // reads the others with ReadAt. Makes none unless a handle says otherwise.
+    virtual std::size_t ReadEachAt(std::span<const PartRead> /*reads*/) { return 0; }
     virtual std::size_t WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) = 0;
     // Writes all of `pieces`, one after the other, from `offset` on.
     virtual void WriteGathered(std::uint64_t offset, std::span<const std::span<const std::uint8_t>> pieces);

@@ -1,9 +1,11 @@
 #include "store/hierarchy_walk.h"
 
 #include "store/chain.h"
+#include "store/house_chains.h"
 #include "store/slots.h"
 
 #include <algorithm>
+#include <exception>
 #include <type_traits>
 #include <vector>
 
@@ -49,7 +51,9 @@ public:
     // The entries of the chain from `head` at `level`, and everything below them.
     void Chain(Level level, Slot head)
     {
-        if (HasChildren(level)) {
+        if (level == ParentLevel(Level::House)) {
+            Streets(head);
+        } else if (HasChildren(level)) {
             Walk<TBranchRecord>(level, head, [this, level](Slot, const TBranchRecord& record) { Branch(level, record); });
         } else {
             Walk<THouseRecord>(level, head, [this](Slot, const THouseRecord& house) { visitor_.House(house); });
@@ -85,6 +89,52 @@ private:
         visitor_.LeaveBranch(level);
     }
 
+    // The streets of the chain from `head` that meet their key, each with its houses that meet
+    // theirs. The streets are read first, then their house chains side by side; then each street
+    // is given with its houses in chain order. What stops the walk stops it where a walk of
+    // one street after the other would have stopped, after the streets and houses before it.
+    void Streets(Slot head)
+    {
+        streets_.clear();
+        houseHeads_.clear();
+        std::exception_ptr streetsError;
+        try {
+            Walk<TBranchRecord>(Level::Street, head, [this](Slot, const TBranchRecord& street) {
+                streets_.push_back(street);
+                houseHeads_.push_back(street.Child());
+            });
+        } catch (...) {
+            streetsError = std::current_exception();
+        }
+        RecordFile& file = FileOf(files_, Level::House);
+        ChainWalk walk(file, visited_[IndexOf(Level::House)]);
+        const ChainsWalked walked = FindHouses(file, houseHeads_, sought_[IndexOf(Level::House)], walk, houses_);
+        for (std::size_t at = 0; at < walked.complete; ++at) {
+            visitor_.EnterBranch(Level::Street, streets_[at], houseHeads_[at] != NoLink);
+            Houses(file, houses_[at]);
+            visitor_.LeaveBranch(Level::Street);
+        }
+        if (walked.error) {
+            visitor_.EnterBranch(Level::Street, streets_[walked.complete], true);
+            Houses(file, houses_[walked.complete]);
+            std::rethrow_exception(walked.error);
+        }
+        if (streetsError) {
+            std::rethrow_exception(streetsError);
+        }
+    }
+
+    // The houses at `slots`, each read whole, the next on its way meanwhile.
+    void Houses(RecordFile& file, std::span<const Slot> slots)
+    {
+        for (std::size_t at = 0; at < slots.size(); ++at) {
+            if (at + 1 < slots.size()) {
+                WillReadRecord<THouseRecord>(file, slots[at + 1]);
+            }
+            visitor_.House(ReadRecordAt<THouseRecord>(file, slots[at]));
+        }
+    }
+
     // Without a key every record is read whole; with one, whole only those that carry it.
     template <class Record, class Visit>
     void Walk(Level level, Slot head, Visit&& visit)
@@ -104,6 +154,11 @@ private:
     std::array<SoughtText, kLevelCount> sought_;
     HierarchyVisitor& visitor_;
     std::array<VisitedSlots, kLevelCount> visited_;
+    // The streets of one chain, the heads of their house chains and the houses found in each;
+    // kept from chain to chain for their memory.
+    std::vector<TBranchRecord> streets_;
+    std::vector<Slot> houseHeads_;
+    std::vector<std::vector<Slot>> houses_;
 };
 
 } // namespace

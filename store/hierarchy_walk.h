@@ -39,7 +39,9 @@ void OpenLevelFiles(FileSet& files);
 // the houses. The files must be open and the caller holds the database's lock. Every record is
 // met at most once: a loop or chains joined in a damaged file stop the walk with the store's
 // error, and a selected name its row does not carry with SelectionMismatch. Of an entry a key
-// turns away only its key and links are read.
+// turns away only its key and links are read. The house chains of one street chain are walked
+// side by side before any of their houses is given, so a damaged house chain stops the walk
+// before the houses of its street chain.
 void WalkHouses(FileSet& files, std::span<const Selected> scope, const HouseCriteria& criteria,
                 HierarchyVisitor& visitor);
 

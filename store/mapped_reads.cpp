@@ -3,6 +3,7 @@
 #include "store/bus_error_guard.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,11 +48,53 @@ bool EndsInsideFile(const GuardedCopy& copy)
     return std::find_if(copy.base + end, scanEnd, [](std::uint8_t byte) { return byte != 0; }) != scanEnd;
 }
 
+bool CopyAndProve(const GuardedCopy& copy)
+{
+    const std::uint8_t* from = copy.base + copy.offset;
+    // A walk copies mostly links and key lengths: copied with a size known here, they cost a
+    // move or two instead of a call.
+    switch (copy.to.size()) {
+    case 1:
+        copy.to[0] = *from;
+        break;
+    case sizeof(std::uint32_t):
+        std::memcpy(copy.to.data(), from, sizeof(std::uint32_t));
+        break;
+    default:
+        std::memcpy(copy.to.data(), from, copy.to.size());
+    }
+    return EndsInsideFile(copy);
+}
+
 void CopyOut(void* context)
 {
     auto& copy = *static_cast<GuardedCopy*>(context);
-    std::memcpy(copy.to.data(), copy.base + copy.offset, copy.to.size());
-    copy.inFile = EndsInsideFile(copy);
+    copy.inFile = CopyAndProve(copy);
+}
+
+// Copies out of one mapping, one after the other, each proven as a single copy is; `done`
+// counts those copied and proven, up to the first that is not or that faults.
+struct GuardedCopies {
+    std::span<const PartRead> reads;
+    const std::uint8_t* base;
+    std::size_t length; // of the mapping
+    std::size_t page;
+    std::size_t done = 0;
+};
+
+void CopyEachOut(void* context)
+{
+    auto& copies = *static_cast<GuardedCopies*>(context);
+    for (const PartRead& read : copies.reads) {
+        const GuardedCopy copy{read.bytes, copies.base, static_cast<std::size_t>(read.offset), copies.length,
+                               copies.page};
+        if (!CopyAndProve(copy)) {
+            return;
+        }
+        ++copies.done;
+        // A fault in the next copy leaves the count of these behind.
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+    }
 }
 
 } // namespace
@@ -86,6 +129,21 @@ bool MappedReads::Copy(int fd, std::uint64_t offset, std::span<std::uint8_t> byt
     const std::uint8_t* base = mapping_->Base();
     GuardedCopy copy{bytes, base, static_cast<std::size_t>(offset), length_, PageSize()};
     return RunUnlessBusError(base, base + mapping_->Length(), CopyOut, &copy) && copy.inFile;
+}
+
+std::size_t MappedReads::CopyEach(std::span<const PartRead> reads)
+{
+    const auto fits = [this](const PartRead& read) {
+        return !read.bytes.empty() && read.offset <= length_ && read.bytes.size() <= length_ - read.offset;
+    };
+    const auto fitting = static_cast<std::size_t>(std::find_if_not(reads.begin(), reads.end(), fits) - reads.begin());
+    if (fitting == 0) {
+        return 0;
+    }
+    const std::uint8_t* base = mapping_->Base();
+    GuardedCopies copies{reads.first(fitting), base, length_, PageSize()};
+    RunUnlessBusError(base, base + mapping_->Length(), CopyEachOut, &copies);
+    return copies.done;
 }
 
 void MappedReads::Prefetch(std::uint64_t offset, std::size_t length) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/file_system.h"
 #include "store/kept_mappings.h"
 
 #include <cstddef>
@@ -28,6 +29,10 @@ public:
     // Copies the bytes at `offset` of the file `fd` into `bytes`; false when they must be read
     // from the file instead.
     bool Copy(int fd, std::uint64_t offset, std::span<std::uint8_t> bytes);
+    // Copies the bytes of each of `reads` in turn, as Copy does, all under one guard; returns
+    // how many, from the first, were copied. The others must be read as Copy's refusals are.
+    // Maps nothing: a batch that reaches past the mapping stops there.
+    std::size_t CopyEach(std::span<const PartRead> reads);
     // Starts bringing the lines of the bytes at `offset` into the processor's cache, and the
     // byte after them that proves them inside the file; never faults.
     void Prefetch(std::uint64_t offset, std::size_t length) const;

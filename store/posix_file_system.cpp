@@ -77,6 +77,8 @@ public:
 
     void WillRead(std::uint64_t offset, std::size_t length) override { mapped_.Prefetch(offset, length); }
 
+    std::size_t ReadEachAt(std::span<const PartRead> reads) override { return mapped_.CopyEach(reads); }
+
     std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override
     {
         if (mapped_.Copy(fd_, offset, bytes)) {

@@ -3,6 +3,7 @@
 #include "store/io_error.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <system_error>
@@ -116,15 +117,40 @@ void RecordFile::Read(std::span<std::uint8_t> record)
 void RecordFile::ReadPart(Slot slot, int offset, std::span<std::uint8_t> bytes)
 {
     RequireOpen();
+    ReadExactly(OffsetOfPart(slot, offset, bytes.size()), bytes);
+}
+
+void RecordFile::ReadParts(std::span<const Part> parts)
+{
+    RequireOpen();
+    constexpr std::size_t kBatch = 32;
+    std::array<PartRead, kBatch> reads;
+    while (!parts.empty()) {
+        const auto batch = parts.first(std::min(kBatch, parts.size()));
+        parts = parts.subspan(batch.size());
+        for (std::size_t at = 0; at < batch.size(); ++at) {
+            const Part& part = batch[at];
+            reads[at] = {OffsetOfPart(part.slot, part.offset, part.bytes.size()), part.bytes};
+        }
+        const auto made = std::span(reads).first(batch.size());
+        // Records the transaction holds are read from it, one by one.
+        std::size_t done = pending_ == nullptr ? handle_->ReadEachAt(made) : 0;
+        for (; done < made.size(); ++done) {
+            ReadExactly(made[done].offset, made[done].bytes);
+        }
+    }
+}
+
+std::uint64_t RecordFile::OffsetOfPart(Slot slot, int offset, std::size_t length) const
+{
     if (slot < 0) {
         throw IoError(IoError::InvalidSeek);
     }
-    if (offset < 0 || offset > recordSize_ || bytes.size() > static_cast<std::size_t>(recordSize_ - offset)) {
+    if (offset < 0 || offset > recordSize_ || length > static_cast<std::size_t>(recordSize_ - offset)) {
         throw IoError(IoError::ReadBeyondEnd);
     }
-    ReadExactly(static_cast<std::uint64_t>(slot) * static_cast<std::uint64_t>(recordSize_) +
-                    static_cast<std::uint64_t>(offset),
-                bytes);
+    return static_cast<std::uint64_t>(slot) * static_cast<std::uint64_t>(recordSize_) +
+           static_cast<std::uint64_t>(offset);
 }
 
 void RecordFile::WillReadPart(Slot slot, int offset, std::size_t length)

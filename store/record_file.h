@@ -54,6 +54,13 @@ public:
     // The bytes from `offset` within the record at `slot`, e.g. only its key and its links; the
     // position stays. Fails as Read does when the file does not hold them.
     void ReadPart(Slot slot, int offset, std::span<std::uint8_t> bytes);
+    // Reads each of `parts` as ReadPart does, in one call to the file where it serves them so.
+    struct Part {
+        Slot slot = NoLink;
+        int offset = 0;
+        std::span<std::uint8_t> bytes;
+    };
+    void ReadParts(std::span<const Part> parts);
     // A hint that the `length` bytes at `offset` of the record at `slot` will be read soon.
     void WillReadPart(Slot slot, int offset, std::size_t length);
     // A write that fails part-way past the old end of the file is cut back to whole records,
@@ -81,6 +88,9 @@ private:
     void OpenWith(OpenMode mode, int recordSize);
     void RequireOpen() const;
     void ReadExactly(std::uint64_t offset, std::span<std::uint8_t> bytes);
+    // Where the `length` bytes at `offset` of the record at `slot` lie in the file; refuses a
+    // negative slot and a part that leaves the record.
+    std::uint64_t OffsetOfPart(Slot slot, int offset, std::size_t length) const;
     void CutToWholeRecords();
 
     FileSystem* system_;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -100,6 +101,50 @@ TEST(MappedReads, AFileShortenedUnderAWalkEndsItAsReadingTheFileDoes)
                 EXPECT_EQ(outcome.error, IoError::ReadBeyondEnd) << trace;
             }
         }
+    }
+}
+
+TEST(MappedReads, ABatchOfReadsStopsAtThePartAShortenedFileNoLongerHolds)
+{
+    // Slot 12's links lie on the page from 16384 on: cut before that page, so that it faults,
+    // and inside it, so that they read as zeros.
+    for (const std::uint64_t size : {kRecord * 12 + 900, std::uint64_t{16400}}) {
+        const TempDir dir;
+        const std::string path = dir.File("houses");
+        const Bytes file = HouseFile();
+        WriteBytes(path, file);
+        PosixFileSystem system(kMapAtOnce);
+        const auto handle = system.Open(path, OpenMode::ReadOnly);
+        ReadFully(*handle, 0, kRecord);
+        ASSERT_GT(MappedBytesOf(path), 0U);
+        ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(size)), 0);
+
+        const auto linksOf = [](Slot slot) {
+            return static_cast<std::uint64_t>(slot) * kRecord + THouseRecord::kNextOffset;
+        };
+        std::array<Bytes, 3> got{Bytes(4), Bytes(4), Bytes(4)};
+        const std::array<PartRead, 3> reads{{{linksOf(2), got[0]}, {linksOf(12), got[1]}, {linksOf(3), got[2]}}};
+        const std::string trace = "cut to " + std::to_string(size);
+        EXPECT_EQ(handle->ReadEachAt(reads), 1U) << trace;
+        EXPECT_EQ(got[0], Bytes(file.begin() + static_cast<std::ptrdiff_t>(linksOf(2)),
+                                file.begin() + static_cast<std::ptrdiff_t>(linksOf(2) + 4)))
+            << trace;
+        handle->Close();
+
+        RecordFile houses(system);
+        houses.Name(path);
+        houses.Open(THouseRecord::kSize);
+        const auto part = [](Slot slot, Bytes& bytes) {
+            return RecordFile::Part{slot, THouseRecord::kNextOffset, bytes};
+        };
+        EXPECT_NO_THROW(houses.ReadParts(std::array{part(2, got[0]), part(3, got[2])})) << trace;
+        try {
+            houses.ReadParts(std::array{part(2, got[0]), part(12, got[1]), part(3, got[2])});
+            ADD_FAILURE() << trace << ": read slot 12 past the end";
+        } catch (const IoError& error) {
+            EXPECT_EQ(error.code(), IoError::ReadBeyondEnd) << trace;
+        }
+        houses.Close();
     }
 }
 
