@@ -110,7 +110,7 @@ void TForm1::Button5Click()
     criteria.match = CheckBox1->isChecked() ? TextMatch::PartOfWord : TextMatch::Whole;
     ResultRows results(StringGrid2, RadioGroup1->ItemIndex());
     try {
-        WalkHouses(Files, {}, criteria, results);
+        WalkHouses(Files, {}, criteria, results, &RememberedHouses);
     } catch (const std::bad_alloc&) {
         // Half a result would pass for the whole: none is shown.
         StringGrid2->SetRowCount(0);

@@ -28,6 +28,7 @@ void TForm1::LeaveOpenDatabase()
 {
     CheckpointOpenDatabase();
     History.Clear();
+    RememberedHouses = HouseNumbers();
     UpdateUndoItems();
 }
 

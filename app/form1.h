@@ -5,6 +5,7 @@
 #include "platform/combo_box.h"
 #include "store/database_stamp.h"
 #include "store/file_set.h"
+#include "store/house_numbers.h"
 #include "store/selection.h"
 #include "platform/list_box.h"
 #include "platform/open_dialog.h"
@@ -169,6 +170,9 @@ public:
     OpenDialog OpenDialog1;
     // The database's four files; named by "Создать" and "Открыть".
     FileSet Files;
+    // The open database's houses as the last search of every street met them, for the next
+    // search while nothing changes the database.
+    HouseNumbers RememberedHouses;
 
     // Database: create, open, exit.
     void N2Click();
@@ -215,7 +219,8 @@ public:
     // the key after it as typed (it is cut as stored).
     void RecordChange(Level level, const char* action, const std::optional<std::string>& keyBefore,
                       const std::optional<std::string>& typedKeyAfter);
-    // Before another database is named: its journal emptied, the history of changes dropped.
+    // Before another database is named: its journal emptied, the history of changes and the
+    // remembered houses dropped.
     void LeaveOpenDatabase();
     void UpdateUndoItems();
     // Fills the district list from the root, as "Открыть" does.

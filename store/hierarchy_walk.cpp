@@ -1,7 +1,8 @@
 #include "store/hierarchy_walk.h"
 
 #include "store/chain.h"
-#include "store/house_chains.h"
+#include "store/database_stamp.h"
+#include "store/street_houses.h"
 #include "store/slots.h"
 
 #include <algorithm>
@@ -40,8 +41,11 @@ ResolvedScope ResolveScope(FileSet& files, std::span<const Selected> scope)
 // One walk down the hierarchy; the marks of the records met are the walk's, per level.
 class Walker {
 public:
-    Walker(FileSet& files, const HouseCriteria& criteria, HierarchyVisitor& visitor)
-        : files_(files), visitor_(visitor)
+    Walker(FileSet& files, const HouseCriteria& criteria, HierarchyVisitor& visitor, HouseNumbers* remembered,
+           Remembering how)
+        : files_(files), visitor_(visitor),
+          streetHouses_(files.HouseFile, sought_[IndexOf(Level::House)], visited_[IndexOf(Level::House)], remembered,
+                        how)
     {
         for (const Level level : kLevels) {
             sought_[IndexOf(level)] = SoughtText(criteria.keys[IndexOf(level)], criteria.match);
@@ -90,33 +94,34 @@ private:
     }
 
     // The streets of the chain from `head` that meet their key, each with its houses that meet
-    // theirs. The streets are read first, then their house chains side by side; then each street
-    // is given with its houses in chain order. What stops the walk stops it where a walk of
-    // one street after the other would have stopped, after the streets and houses before it.
+    // theirs. The streets are read first, then their houses gathered; then each street is given
+    // with its houses in chain order. What stops the walk stops it where a walk of one street
+    // after the other would have stopped, after the streets and houses before it.
     void Streets(Slot head)
     {
         streets_.clear();
+        streetSlots_.clear();
         houseHeads_.clear();
         std::exception_ptr streetsError;
         try {
-            Walk<TBranchRecord>(Level::Street, head, [this](Slot, const TBranchRecord& street) {
+            Walk<TBranchRecord>(Level::Street, head, [this](Slot slot, const TBranchRecord& street) {
                 streets_.push_back(street);
+                streetSlots_.push_back(slot);
                 houseHeads_.push_back(street.Child());
             });
         } catch (...) {
             streetsError = std::current_exception();
         }
+        const ChainsWalked walked = streetHouses_.Gather(streetSlots_, houseHeads_);
         RecordFile& file = FileOf(files_, Level::House);
-        ChainWalk walk(file, visited_[IndexOf(Level::House)]);
-        const ChainsWalked walked = FindHouses(file, houseHeads_, sought_[IndexOf(Level::House)], walk, houses_);
         for (std::size_t at = 0; at < walked.complete; ++at) {
             visitor_.EnterBranch(Level::Street, streets_[at], houseHeads_[at] != NoLink);
-            Houses(file, houses_[at]);
+            Houses(file, streetHouses_.Of(at));
             visitor_.LeaveBranch(Level::Street);
         }
         if (walked.error) {
             visitor_.EnterBranch(Level::Street, streets_[walked.complete], true);
-            Houses(file, houses_[walked.complete]);
+            Houses(file, streetHouses_.Of(walked.complete));
             std::rethrow_exception(walked.error);
         }
         if (streetsError) {
@@ -154,12 +159,31 @@ private:
     std::array<SoughtText, kLevelCount> sought_;
     HierarchyVisitor& visitor_;
     std::array<VisitedSlots, kLevelCount> visited_;
-    // The streets of one chain, the heads of their house chains and the houses found in each;
-    // kept from chain to chain for their memory.
+    // The streets of one chain, their slots and the heads of their house chains; kept from
+    // chain to chain for their memory.
     std::vector<TBranchRecord> streets_;
+    std::vector<Slot> streetSlots_;
     std::vector<Slot> houseHeads_;
-    std::vector<std::vector<Slot>> houses_;
+    StreetHouses streetHouses_;
 };
+
+// How a walk of `scope` by `criteria` uses `remembered`: what it holds while it is the
+// database's, and a walk that meets every house records them anew.
+Remembering HowToRemember(FileSet& files, std::span<const Selected> scope, const HouseCriteria& criteria,
+                          HouseNumbers* remembered, DatabaseStamp& stamp)
+{
+    if (remembered == nullptr) {
+        return Remembering::None;
+    }
+    stamp = StampOf(files);
+    if (remembered->Holds(stamp)) {
+        return Remembering::Use;
+    }
+    remembered->Clear();
+    const bool everyStreet = scope.empty() && std::all_of(criteria.keys.begin(), criteria.keys.end() - 1,
+                                                          [](const std::string& key) { return key.empty(); });
+    return everyStreet ? Remembering::Record : Remembering::None;
+}
 
 } // namespace
 
@@ -171,10 +195,22 @@ void OpenLevelFiles(FileSet& files)
 }
 
 void WalkHouses(FileSet& files, std::span<const Selected> scope, const HouseCriteria& criteria,
-                HierarchyVisitor& visitor)
+                HierarchyVisitor& visitor, HouseNumbers* remembered)
 {
-    const ResolvedScope resolved = ResolveScope(files, scope);
-    Walker(files, criteria, visitor).Scope(resolved, 0);
+    DatabaseStamp stamp;
+    const Remembering how = HowToRemember(files, scope, criteria, remembered, stamp);
+    try {
+        const ResolvedScope resolved = ResolveScope(files, scope);
+        Walker(files, criteria, visitor, remembered, how).Scope(resolved, 0);
+    } catch (...) {
+        if (how == Remembering::Record) {
+            remembered->Clear();
+        }
+        throw;
+    }
+    if (how == Remembering::Record) {
+        remembered->Complete(stamp);
+    }
 }
 
 void WalkChildren(FileSet& files, std::span<const Selected> selected, HierarchyVisitor& visitor)

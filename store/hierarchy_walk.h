@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/file_set.h"
+#include "store/house_numbers.h"
 #include "store/level.h"
 #include "store/records.h"
 #include "store/selection.h"
@@ -40,10 +41,14 @@ void OpenLevelFiles(FileSet& files);
 // met at most once: a loop or chains joined in a damaged file stop the walk with the store's
 // error, and a selected name its row does not carry with SelectionMismatch. Of an entry a key
 // turns away only its key and links are read. The house chains of one street chain are walked
-// side by side before any of their houses is given, so a damaged house chain stops the walk
-// before the houses of its street chain.
+// side by side before any of their houses is given.
+//
+// With `remembered`, a walk of a database whose houses it holds takes each street's houses
+// from there instead of walking its chain (and reads whole only the houses it gives); a walk
+// of every street (no scope, no key above the houses) that ends without error leaves there
+// the houses it met.
 void WalkHouses(FileSet& files, std::span<const Selected> scope, const HouseCriteria& criteria,
-                HierarchyVisitor& visitor);
+                HierarchyVisitor& visitor, HouseNumbers* remembered = nullptr);
 
 // The children of a selection in chain order: the districts when `selected` is empty, else the
 // entries of the level below the last selected one (at most a street). Branches are given as

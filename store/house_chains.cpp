@@ -19,8 +19,9 @@ struct Lane {
 class SideBySide {
 public:
     SideBySide(RecordFile& file, std::span<const Slot> heads, const SoughtText& number, ChainWalk& walk,
-               std::vector<std::vector<Slot>>& found)
-        : file_(file), heads_(heads), number_(number), walk_(walk), found_(found)
+               std::vector<std::vector<Slot>>& found, std::vector<NumberList>* numbers)
+        : file_(file), heads_(heads), number_(number), walk_(walk), found_(found), numbers_(numbers),
+          readNumbers_(!number.IsEmpty() || numbers != nullptr)
     {
         walked_.complete = heads.size();
         for (std::size_t at = 0; at < kLanes; ++at) {
@@ -55,12 +56,12 @@ private:
             const std::span<std::uint8_t> bytes(lane.record->bytes);
             std::size_t count = 0;
             parts[count++] = {lane.slot, THouseRecord::kNextOffset, bytes.subspan(THouseRecord::kNextOffset)};
-            if (!number_.IsEmpty()) {
+            if (readNumbers_) {
                 parts[count++] = {lane.slot, 0, bytes.first(1)};
             }
             return count;
         });
-        if (!number_.IsEmpty()) {
+        if (readNumbers_) {
             ReadEach([](const Lane& lane, std::span<RecordFile::Part> parts) {
                 const std::span<std::uint8_t> characters = KeyCharacters(*lane.record);
                 if (characters.empty()) {
@@ -73,8 +74,12 @@ private:
         std::size_t kept = 0;
         for (std::size_t at = 0; at < busy_; ++at) {
             Lane& lane = lanes_[at];
-            if (number_.IsEmpty() || number_.Meets(KeyText(*lane.record))) {
+            const std::string_view key = readNumbers_ ? KeyText(*lane.record) : std::string_view();
+            if (number_.IsEmpty() || number_.Meets(key)) {
                 found_[lane.chain].push_back(lane.slot);
+                if (numbers_ != nullptr) {
+                    (*numbers_)[lane.chain].Add(key);
+                }
             }
             lane.slot = lane.record->Next();
             WillReadRecord<THouseRecord>(file_, lane.slot);
@@ -155,6 +160,8 @@ private:
     const SoughtText& number_;
     ChainWalk& walk_;
     std::vector<std::vector<Slot>>& found_;
+    std::vector<NumberList>* numbers_;
+    bool readNumbers_;
     ChainsWalked walked_;
     std::size_t nextChain_ = 0;
     std::array<THouseRecord, kLanes> records_;
@@ -167,12 +174,29 @@ private:
 
 } // namespace
 
-ChainsWalked FindHouses(RecordFile& houses, std::span<const Slot> heads, const SoughtText& number, ChainWalk& walk,
-                        std::vector<std::vector<Slot>>& found)
+namespace {
+
+// One empty list for each of `count` chains; the lists keep their memory.
+template <class Item>
+void EmptyLists(std::vector<std::vector<Item>>& lists, std::size_t count)
 {
-    found.resize(heads.size());
-    for (std::vector<Slot>& slots : found) {
-        slots.clear();
+    lists.resize(count);
+    for (std::vector<Item>& list : lists) {
+        list.clear();
     }
-    return SideBySide(houses, heads, number, walk, found).Walk();
+}
+
+} // namespace
+
+ChainsWalked FindHouses(RecordFile& houses, std::span<const Slot> heads, const SoughtText& number, ChainWalk& walk,
+                        std::vector<std::vector<Slot>>& found, std::vector<NumberList>* numbers)
+{
+    EmptyLists(found, heads.size());
+    if (numbers != nullptr) {
+        numbers->resize(heads.size());
+        for (NumberList& list : *numbers) {
+            list.Clear();
+        }
+    }
+    return SideBySide(houses, heads, number, walk, found, numbers).Walk();
 }

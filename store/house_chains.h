@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/chain.h"
+#include "store/number_list.h"
 #include "store/record_file.h"
 #include "store/text_match.h"
 
@@ -20,7 +21,8 @@ struct ChainsWalked {
 
 // The houses of each house chain from `heads` whose number meets `number` (every house when it
 // is empty): found[i], in chain order, for heads[i]. Of every house only its links are read,
-// and its number when one is sought.
+// and its number when one is sought or `numbers` is given; numbers[i].At(j) is then the
+// number of found[i][j].
 //
 // The chains are walked side by side: a few at once, each a house further in turn, the houses
 // of one turn read in one call to the file, so that waiting for one chain's next house to come
@@ -31,4 +33,4 @@ struct ChainsWalked {
 // the walk of that chain as they stop a walk of one chain; two joined chains stop at whichever
 // reaches the shared record second.
 ChainsWalked FindHouses(RecordFile& houses, std::span<const Slot> heads, const SoughtText& number, ChainWalk& walk,
-                        std::vector<std::vector<Slot>>& found);
+                        std::vector<std::vector<Slot>>& found, std::vector<NumberList>* numbers = nullptr);

@@ -202,6 +202,38 @@ TEST_F(SearchTest, PartOfWordMeetsAnyPartOfEveryFilledInFieldInAnyCase)
     EXPECT_EQ(Results(), std::vector<Row>{}) << "unchecked, the search is exact again";
 }
 
+// The second search of house numbers takes them from what the first remembered; a change by
+// the window or by another program must show all the same.
+TEST_F(SearchTest, ASearchAfterAChangeFindsTheChangedHouses)
+{
+    Choose(kFullLayout);
+    form->CheckBox1->setChecked(true);
+    const auto numbers = [this] {
+        std::vector<std::string> found;
+        for (const Row& row : Results()) {
+            found.push_back(row.at(6));
+        }
+        return found;
+    };
+    Search("", "", "", "9");
+    EXPECT_EQ(numbers(), (std::vector<std::string>{"9", "9", "9"}));
+
+    Click(form->ListBox1, 1);
+    Click(form->ListBox2, 0);
+    Click(form->ListBox3, 0);
+    AddHouse("19");
+    ASSERT_EQ(LastMessage(), "");
+    Search("", "", "", "9");
+    EXPECT_EQ(numbers(), (std::vector<std::string>{"19", "9", "9", "9"})) << "the window's own add";
+
+    AddRecordUnder(files, Level::House, houselessStreet, MakeHouse("29"));
+    SyncFiles(files);
+    Search("", "", "", "9");
+    EXPECT_EQ(numbers(), (std::vector<std::string>{"19", "9", "9", "9", "29"})) << "another program's add";
+    Search("", "", "", "9");
+    EXPECT_EQ(numbers(), (std::vector<std::string>{"19", "9", "9", "9", "29"})) << "remembered";
+}
+
 TEST_F(SearchTest, TheStatusLineTellsHowManyHousesWereFound)
 {
     EXPECT_TRUE(form->Label16->text().isEmpty());

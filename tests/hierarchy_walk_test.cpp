@@ -1,5 +1,7 @@
 #include "store/chain.h"
+#include "store/database_stamp.h"
 #include "store/hierarchy_walk.h"
+#include "store/io_error.h"
 #include "tests/store_fixture.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +127,140 @@ TEST_F(HierarchyWalkTest, ALoopInAChainStopsTheWalkWithTheFileNamed)
         EXPECT_NE(std::string(error.what()).find("town.kvr"), std::string::npos) << error.what();
     }
     EXPECT_LE(std::count(trace.lines.begin(), trace.lines.end(), "house 1"), 1);
+}
+
+// A town with streets enough for the remembered houses to matter: empty streets, a street of
+// several houses in one office, another office's streets in another district.
+class RememberedHousesTest : public HierarchyWalkTest {
+protected:
+    RememberedHousesTest()
+    {
+        const Slot b = 2;
+        const Slot office1 = 1;
+        const Slot sadovaya = AddRecordUnder(files, Level::Street, office1, MakeBranch(W("Садовая")));
+        for (const char* number : {"12", "2", "120", "7"}) {
+            AddRecordUnder(files, Level::House, sadovaya, MakeHouse(number));
+        }
+        AddRecordUnder(files, Level::Street, office1, MakeBranch(W("Пустая")));
+        const Slot office2 = AddRecordUnder(files, Level::Office, b, MakeBranch(W("Жэк 2")));
+        newStreet = AddRecordUnder(files, Level::Street, office2, MakeBranch(W("Новая")));
+        AddRecordUnder(files, Level::House, newStreet, MakeHouse("112"));
+        SyncFiles(files);
+        OpenLevelFiles(files);
+    }
+
+    Lines Walked(const std::vector<Selected>& scope, const std::array<std::string, kLevelCount>& keys,
+                 TextMatch match, HouseNumbers* kept)
+    {
+        Trace trace;
+        WalkHouses(files, scope, HouseCriteria{keys, match}, trace, kept);
+        return trace.lines;
+    }
+
+    // Remembers every house, as a search of house numbers alone does.
+    void RememberAll()
+    {
+        Walked({}, {}, TextMatch::Whole, &remembered);
+        ASSERT_TRUE(remembered.Holds(StampOf(files)));
+    }
+
+    Slot newStreet = NoLink;
+    HouseNumbers remembered;
+};
+
+struct WalkCase {
+    const char* what;
+    std::vector<Selected> scope;
+    std::array<std::string, kLevelCount> keys;
+    TextMatch match;
+    // Whether a walk of it meets every street, and so remembers.
+    bool remembers;
+};
+
+const WalkCase kWalkCases[] = {
+    {"every house", {}, {}, TextMatch::Whole, true},
+    {"house \"12\"", {}, {"", "", "", "12"}, TextMatch::Whole, true},
+    {"houses holding \"12\"", {}, {"", "", "", "12"}, TextMatch::PartOfWord, true},
+    {"no such house", {}, {"", "", "", "99"}, TextMatch::Whole, true},
+    {"an office's houses holding \"2\"", {}, {"", W("жэк 1"), "", "2"}, TextMatch::PartOfWord, false},
+    {"a street's houses", {}, {"", "", W("Садовая"), ""}, TextMatch::Whole, false},
+    {"a district's houses", {{W("Б"), 1}}, {}, TextMatch::Whole, false},
+};
+
+TEST_F(RememberedHousesTest, WalksGiveTheSameWhetherTheyRememberOrTakeTheRemembered)
+{
+    for (const WalkCase& test : kWalkCases) {
+        const Lines plain = Walked(test.scope, test.keys, test.match, nullptr);
+        HouseNumbers fresh;
+        EXPECT_EQ(Walked(test.scope, test.keys, test.match, &fresh), plain) << test.what << ", remembering";
+        EXPECT_EQ(fresh.Holds(StampOf(files)), test.remembers) << test.what;
+        RememberAll();
+        EXPECT_EQ(Walked(test.scope, test.keys, test.match, &remembered), plain) << test.what << ", remembered";
+        EXPECT_TRUE(remembered.Holds(StampOf(files))) << test.what << ": taking them keeps them";
+    }
+}
+
+TEST_F(RememberedHousesTest, AChangedDatabaseIsWalkedAgainAndRememberedAnew)
+{
+    RememberAll();
+    AddRecordUnder(files, Level::House, newStreet, MakeHouse("212"));
+    SyncFiles(files);
+    OpenLevelFiles(files);
+    const std::array<std::string, kLevelCount> twelve = {"", "", "", "12"};
+    const Lines plain = Walked({}, twelve, TextMatch::PartOfWord, nullptr);
+    ASSERT_NE(std::find(plain.begin(), plain.end(), "house 212"), plain.end());
+    EXPECT_FALSE(remembered.Holds(StampOf(files)));
+    EXPECT_EQ(Walked({}, twelve, TextMatch::PartOfWord, &remembered), plain);
+    EXPECT_TRUE(remembered.Holds(StampOf(files)));
+    EXPECT_EQ(Walked({}, twelve, TextMatch::PartOfWord, &remembered), plain);
+}
+
+TEST_F(RememberedHousesTest, RememberedHousesTheFilesDoNotHoldAreForgottenAndTheChainsWalked)
+{
+    // What a walk would take for the database as it stands, but with a street's chain that
+    // starts elsewhere: as if another program had changed the files within one tick of the clock.
+    HouseNumbers wrong;
+    NumberList numbers;
+    numbers.Add("999");
+    wrong.Add(newStreet, 1, std::vector<Slot>{1}, numbers);
+    wrong.Complete(StampOf(files));
+    const Lines plain = Walked({}, {}, TextMatch::Whole, nullptr);
+    EXPECT_EQ(Walked({}, {}, TextMatch::Whole, &wrong), plain);
+    EXPECT_FALSE(wrong.Holds(StampOf(files)));
+}
+
+TEST_F(RememberedHousesTest, AWalkStoppedByDamageRemembersNothingAndStopsAsAPlainWalk)
+{
+    RememberAll();
+    files.HouseFile.Close();
+    // House "2" on Садовая links past the end of the file.
+    std::vector<std::uint8_t> bytes = ReadBytes(files.HouseFile.Path());
+    Slot two = NoLink;
+    for (Slot slot = 1; static_cast<std::size_t>(slot + 1) * THouseRecord::kSize <= bytes.size(); ++slot) {
+        if (bytes[static_cast<std::size_t>(slot) * THouseRecord::kSize + 1] == '2' &&
+            bytes[static_cast<std::size_t>(slot) * THouseRecord::kSize] == 1) {
+            two = slot;
+        }
+    }
+    ASSERT_NE(two, NoLink);
+    const std::size_t next = static_cast<std::size_t>(two) * THouseRecord::kSize + THouseRecord::kNextOffset;
+    bytes[next] = 0x70;
+    WriteBytes(files.HouseFile.Path(), bytes);
+    files.HouseFile.Open(THouseRecord::kSize);
+    const auto outcome = [this](HouseNumbers* kept) {
+        Trace trace;
+        std::string error;
+        try {
+            WalkHouses(files, {}, HouseCriteria{}, trace, kept);
+        } catch (const IoError& io) {
+            error = "file error " + std::to_string(io.code());
+        }
+        return std::make_pair(trace.lines, error);
+    };
+    const auto plain = outcome(nullptr);
+    ASSERT_EQ(plain.second, "file error " + std::to_string(IoError::ReadBeyondEnd));
+    EXPECT_EQ(outcome(&remembered), plain);
+    EXPECT_FALSE(remembered.Holds(StampOf(files)));
 }
 
 } // namespace
