@@ -27,8 +27,22 @@ struct Side {
     Samples all;
     Samples number;
     Samples shuffled;
+    // The window's first search after a change, which walks every house chain; the others take
+    // the houses it remembered.
+    Samples numberFirst;
+    Samples shuffledFirst;
     double memoryMiB = 0;
 };
+
+// A search as the first after a change, then as the next one.
+void TimeFirstAndAgain(WindowSession& window, Samples& first, Samples& again, const std::string& number)
+{
+    for (int run = 0; run < kNumberRuns; ++run) {
+        window.Form().RememberedHouses = HouseNumbers();
+        first.Time([&] { window.Search(number); });
+        again.Time([&] { window.Search(number); });
+    }
+}
 
 // Runs `search(number, cells)` the given number of times, cells dropped between runs;
 // returns the rows of the last run.
@@ -92,14 +106,10 @@ Side Window(const BenchTown& town, long numberRows)
         side.memoryMiB = memory.AboveStartMiB();
     }
     ExpectRows("the window", window.SearchRows(), town.houses);
-    for (int run = 0; run < kNumberRuns; ++run) {
-        side.number.Time([&] { window.Search(kNumber); });
-    }
+    TimeFirstAndAgain(window, side.numberFirst, side.number, kNumber);
     ExpectRows("the window", window.SearchRows(), numberRows);
     window.Open(town.shuffled);
-    for (int run = 0; run < kNumberRuns; ++run) {
-        side.shuffled.Time([&] { window.Search(kNumber); });
-    }
+    TimeFirstAndAgain(window, side.shuffledFirst, side.shuffled, kNumber);
     ExpectRows("the window on the shuffled town", window.SearchRows(), numberRows);
     return side;
 }
@@ -115,6 +125,7 @@ constexpr int kPartRounds = 7;
 struct PartOfWord {
     Samples exact;
     Samples otherCase;
+    Samples numberPartFirst;
     Samples numberPart;
     Samples like;
     long streetRows = 0;
@@ -132,8 +143,13 @@ PartOfWord PartOfWordSearches(const BenchTown& town)
         side.streetRows = window.SearchRows();
         side.otherCase.Time([&] { window.SearchStreet(kStreetOtherCase, true); });
         ExpectRows("the search by part of a word in other letters", window.SearchRows(), side.streetRows);
-        side.numberPart.Time([&] { window.Search(kNumberPart, true); });
+        // The first search after a change walks every house chain, and remembers their houses
+        // for the next.
+        window.Form().RememberedHouses = HouseNumbers();
+        side.numberPartFirst.Time([&] { window.Search(kNumberPart, true); });
         side.numberPartRows = window.SearchRows();
+        side.numberPart.Time([&] { window.Search(kNumberPart, true); });
+        ExpectRows("the search by part of a number, again", window.SearchRows(), side.numberPartRows);
         std::vector<std::string> cells;
         long likeRows = 0;
         side.like.Time([&] { likeRows = town.sqlite.SearchNumbersLike(kNumberPart, cells); });
@@ -158,15 +174,21 @@ void RunSearches(const BenchTown& town, Report& report)
     const std::string number = "house number \"" + kNumber + "\" (" + std::to_string(numberRows) + " rows)";
     report.Ratio(all, window.all, "SQLite ordered join", sqlite.all, 0.5);
     report.Ratio(all, window.all, "map walk", map.all, 1.5);
-    report.Ratio(number, window.number, "SQLite indexed", sqlite.number, 2.0);
+    report.Ratio(number + ", first after a change", window.numberFirst, "SQLite indexed", sqlite.number, 2.0);
+    report.Ratio(number + ", again", window.number, "SQLite indexed", sqlite.number, 2.0);
     report.Ratio(number + ", map walk", map.number, "SQLite indexed", sqlite.number, 0);
-    report.Ratio(number + ", shuffled town", window.shuffled, "SQLite indexed", sqlite.number, 8.0);
+    report.Ratio(number + ", shuffled town, first after a change", window.shuffledFirst, "SQLite indexed",
+                 sqlite.number, 8.0);
+    report.Ratio(number + ", shuffled town, again", window.shuffled, "SQLite indexed", sqlite.number, 8.0);
     report.Ratio(number + ", shuffled town, map walk", map.shuffled, "SQLite indexed", sqlite.number, 0);
     report.Memory("private memory of the full search", window.memoryMiB, "SQLite join", sqlite.memoryMiB, 110);
 
     const PartOfWord part = PartOfWordSearches(town);
     report.Ratio("street \"" + kStreetOtherCase + "\" by part of a word (" + std::to_string(part.streetRows) + " rows)",
                  part.otherCase, "exact \"" + kStreet + "\"", part.exact, 1.5);
-    report.Ratio("house numbers holding \"" + kNumberPart + "\" (" + std::to_string(part.numberPartRows) + " rows)",
-                 part.numberPart, "SQLite LIKE '%" + kNumberPart + "%'", part.like, 0.5);
+    const std::string numberPart =
+        "house numbers holding \"" + kNumberPart + "\" (" + std::to_string(part.numberPartRows) + " rows)";
+    const std::string like = "SQLite LIKE '%" + kNumberPart + "%'";
+    report.Ratio(numberPart + ", first after a change", part.numberPartFirst, like, part.like, 0.5);
+    report.Ratio(numberPart + ", again", part.numberPart, like, part.like, 0.5);
 }
