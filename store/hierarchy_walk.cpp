@@ -204,7 +204,8 @@ void WalkHouses(FileSet& files, std::span<const Selected> scope, const HouseCrit
         Walker(files, criteria, visitor, remembered, how).Scope(resolved, 0);
     } catch (...) {
         if (how == Remembering::Record) {
-            remembered->Clear();
+            // Its memory too: the walk may have stopped for the want of it.
+            *remembered = HouseNumbers();
         }
         throw;
     }
