@@ -180,8 +180,9 @@ Remembering HowToRemember(FileSet& files, std::span<const Selected> scope, const
         return Remembering::Use;
     }
     remembered->Clear();
-    const bool everyStreet = scope.empty() && std::all_of(criteria.keys.begin(), criteria.keys.end() - 1,
-                                                          [](const std::string& key) { return key.empty(); });
+    const bool everyStreet = scope.empty() && std::all_of(kBranchLevels.begin(), kBranchLevels.end(), [&](Level level) {
+                                 return criteria.keys[IndexOf(level)].empty();
+                             });
     return everyStreet ? Remembering::Record : Remembering::None;
 }
 

@@ -172,10 +172,6 @@ private:
     std::array<std::size_t, kLanes + 1> firsts_{};
 };
 
-} // namespace
-
-namespace {
-
 // One empty list for each of `count` chains; the lists keep their memory.
 template <class Item>
 void EmptyLists(std::vector<std::vector<Item>>& lists, std::size_t count)

@@ -4,7 +4,7 @@
 #include "store/number_list.h"
 #include "store/slot.h"
 
-#include <cstdint>
+#include <cstddef>
 #include <span>
 #include <string_view>
 #include <vector>
