@@ -41,7 +41,8 @@ void OpenLevelFiles(FileSet& files);
 // met at most once: a loop or chains joined in a damaged file stop the walk with the store's
 // error, and a selected name its row does not carry with SelectionMismatch. Of an entry a key
 // turns away only its key and links are read. The house chains of one street chain are walked
-// side by side before any of their houses is given.
+// side by side before any of their houses is given; a walk that stops gives first what a walk
+// of one chain after the other would have given before it stopped.
 //
 // With `remembered`, a walk of a database whose houses it holds takes each street's houses
 // from there instead of walking its chain (and reads whole only the houses it gives); a walk

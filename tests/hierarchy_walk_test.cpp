@@ -126,7 +126,7 @@ TEST_F(HierarchyWalkTest, ALoopInAChainStopsTheWalkWithTheFileNamed)
     } catch (const DamagedFileError& error) {
         EXPECT_NE(std::string(error.what()).find("town.kvr"), std::string::npos) << error.what();
     }
-    EXPECT_LE(std::count(trace.lines.begin(), trace.lines.end(), "house 1"), 1);
+    EXPECT_EQ(std::count(trace.lines.begin(), trace.lines.end(), "house 1"), 1);
 }
 
 // A town with streets enough for the remembered houses to matter: empty streets, a street of
