@@ -16,6 +16,7 @@
 #include "tools/reclaim.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 
 #include <array>
@@ -117,6 +118,7 @@ std::string CriterionFrom(ScriptReader& script, TForm1& form, Level level)
 void Search(ScriptReader& script, TForm1& form)
 {
     form.RadioGroup1->SetItemIndex(static_cast<int>(script.Below(2)));
+    form.CheckBox1->setChecked(script.Below(2) == 1);
     const std::array<QLineEdit*, kLevelCount> criteria{form.Edit8, form.Edit9, form.Edit10, form.Edit11};
     for (const Level level : kLevels) {
         SetTextOf(criteria[IndexOf(level)], CriterionFrom(script, form, level));
