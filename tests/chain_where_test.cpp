@@ -2,9 +2,7 @@
 // the same order, with the same bytes, and end with the same error as a walk that reads every
 // record whole, on sound and damaged files alike, read through a map or not.
 
-#include "store/chain.h"
-#include "store/io_error.h"
-#include "store/posix_file_system.h"
+#include "tests/mapped_file_fixture.h"
 #include "tests/store_fixture.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-constexpr std::size_t kRecord = THouseRecord::kSize;
 
 // Houses in slots 1.. carrying `numbers`, each linked to the next slot, the last to NoLink.
 Bytes Houses(const std::vector<std::string>& numbers)
@@ -29,15 +23,6 @@ Bytes Houses(const std::vector<std::string>& numbers)
         std::copy(house.bytes.begin(), house.bytes.end(), bytes.begin() + static_cast<std::ptrdiff_t>(kRecord * (index + 1)));
     }
     return bytes;
-}
-
-void SetNextOf(Bytes& bytes, Slot slot, Slot next)
-{
-    THouseRecord house;
-    const auto at = bytes.begin() + static_cast<std::ptrdiff_t>(kRecord) * slot;
-    std::copy(at, at + static_cast<std::ptrdiff_t>(kRecord), house.bytes.begin());
-    house.SetNext(next);
-    std::copy(house.bytes.begin(), house.bytes.end(), at);
 }
 
 const std::string kLong(200, 'L');
@@ -82,20 +67,17 @@ struct Trace {
 template <class Walk>
 Trace Traced(const std::string& path, int readsBeforeMapping, Walk&& walk)
 {
-    PosixFileSystem system(readsBeforeMapping);
-    RecordFile file(system);
-    file.Name(path);
-    file.Open(THouseRecord::kSize);
-    Trace trace;
-    try {
-        walk(file, [&trace](Slot slot, const THouseRecord& house) { trace.met.emplace_back(slot, house); });
-    } catch (const IoError& error) {
-        trace.end = "file error " + std::to_string(error.code());
-    } catch (const DamagedFileError& error) {
-        trace.end = error.what();
-    }
-    file.Close();
-    return trace;
+    return WithHouseFile(path, readsBeforeMapping, [&walk](RecordFile& file) {
+        Trace trace;
+        try {
+            walk(file, [&trace](Slot slot, const THouseRecord& house) { trace.met.emplace_back(slot, house); });
+        } catch (const IoError& error) {
+            trace.end = "file error " + std::to_string(error.code());
+        } catch (const DamagedFileError& error) {
+            trace.end = error.what();
+        }
+        return trace;
+    });
 }
 
 TEST(WalkChainWhere, MeetsWhatAWholeWalkKeepsAndEndsAsItDoes)

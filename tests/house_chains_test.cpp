@@ -3,8 +3,7 @@
 // on sound and damaged files alike, read through a map or not.
 
 #include "store/house_chains.h"
-#include "store/io_error.h"
-#include "store/posix_file_system.h"
+#include "tests/mapped_file_fixture.h"
 #include "tests/store_fixture.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +12,6 @@
 #include <numeric>
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-constexpr std::size_t kRecord = THouseRecord::kSize;
 
 const std::string kLong(200, 'L');
 const std::vector<std::string> kNumbers = {"1", "7", "12", "", "112", W("7а"), kLong, W("Д7"), "21", "7"};
@@ -32,15 +27,6 @@ struct Town {
     std::vector<Slot> heads;
     // The slots of each chain in chain order.
     std::vector<std::vector<Slot>> chains;
-
-    void SetNext(Slot slot, Slot next)
-    {
-        THouseRecord house;
-        const auto at = bytes.begin() + static_cast<std::ptrdiff_t>(kRecord) * slot;
-        std::copy(at, at + static_cast<std::ptrdiff_t>(kRecord), house.bytes.begin());
-        house.SetNext(next);
-        std::copy(house.bytes.begin(), house.bytes.end(), at);
-    }
 };
 
 Town MakeTown()
@@ -76,20 +62,20 @@ struct Damage {
 
 const Damage kDamages[] = {
     {"sound", [](Town&) {}},
-    {"a loop in a long chain", [](Town& town) { town.SetNext(town.chains[11][20], town.chains[11][4]); }},
-    {"a link past the end", [](Town& town) { town.SetNext(town.chains[8][6], 5000); }},
-    {"a negative link", [](Town& town) { town.SetNext(town.chains[16][2], -7); }},
-    {"a link onto the header", [](Town& town) { town.SetNext(town.chains[4][1], 0); }},
+    {"a loop in a long chain", [](Town& town) { SetNextOf(town.bytes, town.chains[11][20], town.chains[11][4]); }},
+    {"a link past the end", [](Town& town) { SetNextOf(town.bytes, town.chains[8][6], 5000); }},
+    {"a negative link", [](Town& town) { SetNextOf(town.bytes, town.chains[16][2], -7); }},
+    {"a link onto the header", [](Town& town) { SetNextOf(town.bytes, town.chains[4][1], 0); }},
     {"the file cut in a house's links", [](Town& town) { town.bytes.resize(town.bytes.size() - 2); }},
     {"two chains failing at the same turn",
      [](Town& town) {
-         town.SetNext(town.chains[4][0], 5000);
-         town.SetNext(town.chains[10][0], 6000);
+         SetNextOf(town.bytes, town.chains[4][0], 5000);
+         SetNextOf(town.bytes, town.chains[10][0], 6000);
      }},
     {"a late chain failing at once, an early one deep down",
      [](Town& town) {
-         town.SetNext(town.chains[3][22], 5000);
-         town.SetNext(town.chains[10][0], -2);
+         SetNextOf(town.bytes, town.chains[3][22], 5000);
+         SetNextOf(town.bytes, town.chains[10][0], -2);
      }},
 };
 
@@ -161,18 +147,6 @@ Outcome SideBySide(RecordFile& file, const Town& town, const SoughtText& sought)
     return Counted(walked.complete, found, walked.error);
 }
 
-template <class Walk>
-Outcome Walked(const std::string& path, int readsBeforeMapping, Walk&& walk)
-{
-    PosixFileSystem system(readsBeforeMapping);
-    RecordFile file(system);
-    file.Name(path);
-    file.Open(THouseRecord::kSize);
-    Outcome outcome = walk(file);
-    file.Close();
-    return outcome;
-}
-
 TEST(HouseChains, FindWhatAWalkOfOneChainAfterTheOtherFindsAndStopWhereItStops)
 {
     for (const Damage& damage : kDamages) {
@@ -186,9 +160,9 @@ TEST(HouseChains, FindWhatAWalkOfOneChainAfterTheOtherFindsAndStopWhereItStops)
             for (const int readsBeforeMapping : {0, PosixFileSystem::kNeverMap}) {
                 const auto trace = std::string(damage.what) + ", " + sought.what +
                                    (readsBeforeMapping == 0 ? ", mapped" : ", read");
-                const Outcome expected = Walked(path, readsBeforeMapping,
+                const Outcome expected = WithHouseFile(path, readsBeforeMapping,
                                                 [&](RecordFile& file) { return OneAfterTheOther(file, town, number); });
-                const Outcome side = Walked(path, readsBeforeMapping,
+                const Outcome side = WithHouseFile(path, readsBeforeMapping,
                                             [&](RecordFile& file) { return SideBySide(file, town, number); });
                 EXPECT_EQ(side, expected) << trace;
             }
@@ -204,17 +178,17 @@ TEST(HouseChains, StopAtTheEarliestFailingChainWithTheHousesBeforeTheDamage)
     Town town = MakeTown();
     WriteBytes(path, town.bytes);
     const SoughtText every("", TextMatch::Whole);
-    const Outcome sound = Walked(path, 0, [&](RecordFile& file) { return SideBySide(file, town, every); });
+    const Outcome sound = WithHouseFile(path, 0, [&](RecordFile& file) { return SideBySide(file, town, every); });
     EXPECT_EQ(sound.complete, kLengths.size());
     EXPECT_EQ(sound.found, town.chains);
     EXPECT_EQ(sound.error, "");
 
     // Chain 10 fails at its first house, long before chain 3 meets its damage, and yet chain 3,
     // the earlier, is where the walk stops.
-    town.SetNext(town.chains[3][22], 5000);
-    town.SetNext(town.chains[10][0], -2);
+    SetNextOf(town.bytes, town.chains[3][22], 5000);
+    SetNextOf(town.bytes, town.chains[10][0], -2);
     WriteBytes(path, town.bytes);
-    const Outcome damaged = Walked(path, 0, [&](RecordFile& file) { return SideBySide(file, town, every); });
+    const Outcome damaged = WithHouseFile(path, 0, [&](RecordFile& file) { return SideBySide(file, town, every); });
     EXPECT_EQ(damaged.complete, 3U);
     ASSERT_EQ(damaged.found.size(), 4U);
     EXPECT_EQ(damaged.found[3], std::vector<Slot>(town.chains[3].begin(), town.chains[3].begin() + 23));
@@ -227,10 +201,10 @@ TEST(HouseChains, TwoJoinedChainsStopAtTheOneThatReachesTheSharedHouseSecond)
     const std::string path = dir.File("houses");
     Town town = MakeTown();
     // Chain 7's second house leads into chain 11 at its 20th: chain 7 gets there first.
-    town.SetNext(town.chains[7][1], town.chains[11][19]);
+    SetNextOf(town.bytes, town.chains[7][1], town.chains[11][19]);
     WriteBytes(path, town.bytes);
     const SoughtText every("", TextMatch::Whole);
-    const Outcome side = Walked(path, 0, [&](RecordFile& file) { return SideBySide(file, town, every); });
+    const Outcome side = WithHouseFile(path, 0, [&](RecordFile& file) { return SideBySide(file, town, every); });
     EXPECT_EQ(side.complete, 11U);
     ASSERT_EQ(side.found.size(), 12U);
     EXPECT_EQ(side.found[7], (std::vector<Slot>{town.chains[7][0], town.chains[7][1], town.chains[11][19],

@@ -18,6 +18,15 @@ Bytes HouseFile(const std::string& mark)
     return bytes;
 }
 
+void SetNextOf(Bytes& bytes, Slot slot, Slot next)
+{
+    THouseRecord house;
+    const auto at = bytes.begin() + static_cast<std::ptrdiff_t>(kRecord) * slot;
+    std::copy(at, at + static_cast<std::ptrdiff_t>(kRecord), house.bytes.begin());
+    house.SetNext(next);
+    std::copy(house.bytes.begin(), house.bytes.end(), at);
+}
+
 std::size_t MappedBytesOf(const std::string& path)
 {
     std::ifstream maps("/proc/self/maps");

@@ -35,6 +35,23 @@ std::size_t MappedBytesOf(const std::string& path);
 
 Bytes ReadFully(FileHandle& file, std::uint64_t offset, std::size_t count);
 
+// Links the house at `slot` of a house file's bytes to `next`.
+void SetNextOf(Bytes& bytes, Slot slot, Slot next);
+
+// What use(file) returns for the house file at `path`, opened through a file system of its own
+// that maps after `readsBeforeMapping` reads, and closed again.
+template <class Use>
+auto WithHouseFile(const std::string& path, int readsBeforeMapping, Use&& use)
+{
+    PosixFileSystem system(readsBeforeMapping);
+    RecordFile file(system);
+    file.Name(path);
+    file.Open(THouseRecord::kSize);
+    auto result = use(file);
+    file.Close();
+    return result;
+}
+
 std::vector<std::string> NumbersUpTo(int last, const std::string& mark = "");
 
 // What a walk of the house chain met, and the file error that ended it, if any.
