@@ -13,7 +13,7 @@ namespace {
 // A number that most streets of a generated town have.
 const std::string kNumber = "7";
 constexpr int kFullRuns = 2;
-constexpr int kNumberRuns = 3;
+constexpr int kNumberRounds = 7;
 
 void ExpectRows(const char* who, long rows, long expected)
 {
@@ -23,94 +23,88 @@ void ExpectRows(const char* who, long rows, long expected)
     }
 }
 
-struct Side {
-    Samples all;
-    Samples number;
-    Samples shuffled;
-    // The window's first search after a change, which walks every house chain; the others take
-    // the houses it remembered.
-    Samples numberFirst;
-    Samples shuffledFirst;
+// The search of every house, each side on its own, so that its memory is measured from a
+// fresh heap.
+struct FullSearch {
+    Samples time;
     double memoryMiB = 0;
 };
 
-// A search as the first after a change, then as the next one.
-void TimeFirstAndAgain(WindowSession& window, Samples& first, Samples& again, const std::string& number)
+FullSearch MapWalkAll(const BenchTown& town)
 {
-    for (int run = 0; run < kNumberRuns; ++run) {
-        window.Form().RememberedHouses = HouseNumbers();
-        first.Time([&] { window.Search(number); });
-        again.Time([&] { window.Search(number); });
-    }
-}
-
-// Runs `search(number, cells)` the given number of times, cells dropped between runs;
-// returns the rows of the last run.
-template <class Cells, class Search>
-long Repeat(Samples& samples, int runs, const std::string& number, Search&& search)
-{
-    long rows = 0;
-    for (int run = 0; run < runs; ++run) {
-        Cells cells;
-        samples.Time([&] { rows = search(number, cells); });
-    }
-    return rows;
-}
-
-Side MapWalk(const BenchTown& town, long& numberRows)
-{
-    Side side;
+    FullSearch side;
     const MappedTown mapped(town.names);
-    const auto search = [&mapped](const std::string& number, TextStore& cells) {
-        return mapped.Search(number, cells);
-    };
-    ExpectRows("the map walk", Repeat<TextStore>(side.all, kFullRuns, "", search), town.houses);
-    numberRows = Repeat<TextStore>(side.number, kNumberRuns, kNumber, search);
-    const MappedTown scattered(DeriveFileNames(town.shuffled));
-    ExpectRows("the map walk of the shuffled town",
-               Repeat<TextStore>(side.shuffled, kNumberRuns, kNumber,
-                      [&scattered](const std::string& number, TextStore& cells) {
-                          return scattered.Search(number, cells);
-                      }),
-               numberRows);
-    return side;
-}
-
-Side Sqlite(const BenchTown& town, long numberRows)
-{
-    Side side;
-    const auto search = [&town](const std::string& number, std::vector<std::string>& cells) {
-        return town.sqlite.Search(number, cells);
-    };
-    ::malloc_trim(0);
-    {
-        const PeakPrivateMemory memory;
-        ExpectRows("SQLite", Repeat<std::vector<std::string>>(side.all, kFullRuns, "", search), town.houses);
-        side.memoryMiB = memory.AboveStartMiB();
+    for (int run = 0; run < kFullRuns; ++run) {
+        TextStore cells;
+        long rows = 0;
+        side.time.Time([&] { rows = mapped.Search("", cells); });
+        ExpectRows("the map walk", rows, town.houses);
     }
-    ExpectRows("SQLite", Repeat<std::vector<std::string>>(side.number, kNumberRuns, kNumber, search), numberRows);
     return side;
 }
 
-Side Window(const BenchTown& town, long numberRows)
+FullSearch SqliteAll(const BenchTown& town)
 {
-    Side side;
+    FullSearch side;
+    ::malloc_trim(0);
+    const PeakPrivateMemory memory;
+    for (int run = 0; run < kFullRuns; ++run) {
+        std::vector<std::string> cells;
+        long rows = 0;
+        side.time.Time([&] { rows = town.sqlite.Search("", cells); });
+        ExpectRows("SQLite", rows, town.houses);
+    }
+    side.memoryMiB = memory.AboveStartMiB();
+    return side;
+}
+
+FullSearch WindowAll(const BenchTown& town)
+{
+    FullSearch side;
     WindowSession window;
     window.Open(town.database);
     ::malloc_trim(0);
-    {
-        const PeakPrivateMemory memory;
-        for (int run = 0; run < kFullRuns; ++run) {
-            side.all.Time([&] { window.Search(""); });
-        }
-        side.memoryMiB = memory.AboveStartMiB();
+    const PeakPrivateMemory memory;
+    for (int run = 0; run < kFullRuns; ++run) {
+        side.time.Time([&] { window.Search(""); });
     }
+    side.memoryMiB = memory.AboveStartMiB();
     ExpectRows("the window", window.SearchRows(), town.houses);
-    TimeFirstAndAgain(window, side.numberFirst, side.number, kNumber);
-    ExpectRows("the window", window.SearchRows(), numberRows);
-    window.Open(town.shuffled);
-    TimeFirstAndAgain(window, side.shuffledFirst, side.shuffled, kNumber);
-    ExpectRows("the window on the shuffled town", window.SearchRows(), numberRows);
+    return side;
+}
+
+// The search of one house number in one town, every side once a round, round by round.
+struct NumberSearch {
+    // The window's first search after a change, which walks every house chain, and the next,
+    // which takes the houses the first remembered.
+    Samples windowFirst;
+    Samples windowAgain;
+    Samples map;
+    Samples sqlite;
+    long rows = 0;
+};
+
+NumberSearch NumberSearchByTurns(const BenchTown& town, const std::string& database)
+{
+    NumberSearch side;
+    WindowSession window;
+    window.Open(database);
+    const MappedTown mapped(DeriveFileNames(database));
+    for (int round = 0; round < kNumberRounds; ++round) {
+        window.Form().RememberedHouses = HouseNumbers();
+        side.windowFirst.Time([&] { window.Search(kNumber); });
+        side.rows = window.SearchRows();
+        side.windowAgain.Time([&] { window.Search(kNumber); });
+        ExpectRows("the window's search again", window.SearchRows(), side.rows);
+        TextStore mapCells;
+        long mapRows = 0;
+        side.map.Time([&] { mapRows = mapped.Search(kNumber, mapCells); });
+        ExpectRows("the map walk", mapRows, side.rows);
+        std::vector<std::string> sqliteCells;
+        long sqliteRows = 0;
+        side.sqlite.Time([&] { sqliteRows = town.sqlite.Search(kNumber, sqliteCells); });
+        ExpectRows("SQLite", sqliteRows, side.rows);
+    }
     return side;
 }
 
@@ -164,23 +158,25 @@ void RunSearches(const BenchTown& town, Report& report)
 {
     std::fprintf(stderr, "Searching ...\n");
     // The window before SQLite, so that its memory is measured from a fresh heap.
-    long numberRows = 0;
-    const Side map = MapWalk(town, numberRows);
+    const FullSearch map = MapWalkAll(town);
     ::malloc_trim(0);
-    const Side window = Window(town, numberRows);
-    const Side sqlite = Sqlite(town, numberRows);
+    const FullSearch window = WindowAll(town);
+    const FullSearch sqlite = SqliteAll(town);
+    const NumberSearch ordered = NumberSearchByTurns(town, town.database);
+    const NumberSearch shuffled = NumberSearchByTurns(town, town.shuffled);
+    ExpectRows("the search on the shuffled town", shuffled.rows, ordered.rows);
 
     const std::string all = "\"Начать поиск\", all criteria empty (" + std::to_string(town.houses) + " rows)";
-    const std::string number = "house number \"" + kNumber + "\" (" + std::to_string(numberRows) + " rows)";
-    report.Ratio(all, window.all, "SQLite ordered join", sqlite.all, 0.5);
-    report.Ratio(all, window.all, "map walk", map.all, 1.5);
-    report.Ratio(number + ", first after a change", window.numberFirst, "SQLite indexed", sqlite.number, 2.0);
-    report.Ratio(number + ", again", window.number, "SQLite indexed", sqlite.number, 2.0);
-    report.Ratio(number + ", map walk", map.number, "SQLite indexed", sqlite.number, 0);
-    report.Ratio(number + ", shuffled town, first after a change", window.shuffledFirst, "SQLite indexed",
-                 sqlite.number, 8.0);
-    report.Ratio(number + ", shuffled town, again", window.shuffled, "SQLite indexed", sqlite.number, 8.0);
-    report.Ratio(number + ", shuffled town, map walk", map.shuffled, "SQLite indexed", sqlite.number, 0);
+    const std::string number = "house number \"" + kNumber + "\" (" + std::to_string(ordered.rows) + " rows)";
+    report.Ratio(all, window.time, "SQLite ordered join", sqlite.time, 0.5);
+    report.Ratio(all, window.time, "map walk", map.time, 1.5);
+    report.Ratio(number + ", first after a change", ordered.windowFirst, "SQLite indexed", ordered.sqlite, 2.0);
+    report.Ratio(number + ", again", ordered.windowAgain, "SQLite indexed", ordered.sqlite, 2.0);
+    report.Ratio(number + ", map walk", ordered.map, "SQLite indexed", ordered.sqlite, 0);
+    report.Ratio(number + ", shuffled town, first after a change", shuffled.windowFirst, "SQLite indexed",
+                 shuffled.sqlite, 8.0);
+    report.Ratio(number + ", shuffled town, again", shuffled.windowAgain, "SQLite indexed", shuffled.sqlite, 8.0);
+    report.Ratio(number + ", shuffled town, map walk", shuffled.map, "SQLite indexed", shuffled.sqlite, 0);
     report.Memory("private memory of the full search", window.memoryMiB, "SQLite join", sqlite.memoryMiB, 110);
 
     const PartOfWord part = PartOfWordSearches(town);
