@@ -5,6 +5,7 @@
 #include "platform/error_dispatch.h"
 #include "platform/save_dialog.h"
 #include "platform/grid_mouse_aids.h"
+#include "platform/group_box.h"
 #include "platform/growing_controls.h"
 #include "platform/menu_bar_keys.h"
 #include "store/database_change.h"
@@ -113,9 +114,9 @@ QPushButton* MakeReplaceButton(QWidget* parent, const char* name, const char* ca
     return button;
 }
 
-QGroupBox* MakeGroup(QWidget* parent, const char* name, const char* caption, const QRect& rect)
+GroupBox* MakeGroup(QWidget* parent, const char* name, const char* caption, const QRect& rect)
 {
-    return Placed(new QGroupBox(QString::fromUtf8(caption), parent), name, rect);
+    return Placed(new GroupBox(QString::fromUtf8(caption), parent), name, rect);
 }
 
 ListBox* MakeList(QWidget* parent, const char* name, const QRect& rect)

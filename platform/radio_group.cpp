@@ -7,7 +7,7 @@
 #include <algorithm>
 
 RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
-    : QGroupBox(caption, parent)
+    : GroupBox(caption, parent)
     , buttons_(new QButtonGroup(this))
 {
     auto* column = new QVBoxLayout(this);

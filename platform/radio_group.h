@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QGroupBox>
+#include "platform/group_box.h"
+
 #include <QStringList>
 
 class QAbstractButton;
 class QButtonGroup;
 
 // A captioned group of radio items in one column. At start no item is chosen.
-class RadioGroup : public QGroupBox {
+class RadioGroup : public GroupBox {
     Q_OBJECT
 public:
     RadioGroup(const QString& caption, const QStringList& items, QWidget* parent);

@@ -2,11 +2,13 @@
 #include "app/form1.h"
 #include "app/level_controls.h"
 #include "platform/program_exit.h"
+#include "platform/radio_group.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -471,4 +473,43 @@ TEST_F(WindowLayout, ItemsWithoutACommandDoNothing)
     EXPECT_TRUE(recorded.messages.isEmpty());
     EXPECT_EQ(form.ListBox1->Count(), 0);
     EXPECT_FALSE(form.Files.DistrictFile.IsNamed());
+}
+
+// Whatever part of a group is drawn, alone, it shows what a stock group box of the window's style
+// shows there: the frame and caption where they reach it, and nothing inside, where the groups
+// leave a region wholly to their controls.
+TEST_F(WindowLayout, GroupsDrawWhatAStockGroupBoxOfTheirStyleDraws)
+{
+    for (QGroupBox* ours : {form.GroupBox1, form.GroupBox4, static_cast<QGroupBox*>(form.RadioGroup1)}) {
+        QGroupBox stock(ours->title());
+        stock.setStyleSheet(form.styleSheet());
+        stock.setFont(ours->font());
+        stock.setPalette(ours->palette());
+        stock.resize(ours->size());
+        stock.ensurePolished();
+        const QRect whole = ours->rect();
+        const struct {
+            const char* part;
+            QRegion region;
+        } parts[] = {
+            {"the whole group", whole},
+            {"inside, away from the frame", QRect(20, 40, whole.width() - 40, 30)},
+            {"inside, close to the frame", whole.adjusted(4, 30, -4, -4)},
+            {"across the left frame line", QRect(0, 40, 8, 20)},
+            {"the caption", QRect(4, 0, 40, 16)},
+            {"the caption's lower part, inside the frame", QRect(8, 10, 30, 4)},
+            {"the bottom right corner", QRect(whole.width() - 6, whole.height() - 6, 6, 6)},
+            {"inside and across the bottom line",
+             QRegion(QRect(20, 40, 30, 30)) + QRect(20, whole.height() - 4, 30, 4)},
+        };
+        for (const auto& [part, region] : parts) {
+            const auto drawn = [&](QWidget& box) {
+                QImage image(whole.size(), QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::magenta);
+                box.render(&image, QPoint(), region, {});
+                return image;
+            };
+            EXPECT_EQ(drawn(*ours), drawn(stock)) << ours->objectName().toStdString() << ": " << part;
+        }
+    }
 }
