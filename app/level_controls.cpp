@@ -71,6 +71,15 @@ void SetFieldTexts(TForm1& form, Level level, const std::vector<std::string>& te
     }
 }
 
+std::vector<QWidget*> FieldWidgetsOf(TForm1& form, Level level)
+{
+    std::vector<QWidget*> widgets;
+    for (const FieldControl& control : FieldControlsOf(form, level)) {
+        widgets.push_back(std::visit([](auto* box) -> QWidget* { return box; }, control));
+    }
+    return widgets;
+}
+
 std::string StoredKey(Level level, const std::string& typed)
 {
     return typed.substr(0, static_cast<std::size_t>(InfoOf(level).keyCapacity));

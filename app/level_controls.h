@@ -8,6 +8,7 @@
 
 class ListBox;
 class QPushButton;
+class QWidget;
 class TForm1;
 
 // The window's controls that belong to one level of the hierarchy.
@@ -20,6 +21,9 @@ QPushButton* ReplaceButtonOf(TForm1& form, Level level);
 // ComboBox3, ComboBox4, Edit6, Edit7), and setting them.
 std::vector<std::string> FieldTextsOf(TForm1& form, Level level);
 void SetFieldTexts(TForm1& form, Level level, const std::vector<std::string>& texts);
+
+// The controls themselves, in the same order.
+std::vector<QWidget*> FieldWidgetsOf(TForm1& form, Level level);
 
 // A typed key as the level's records store it: cut to the key's field.
 std::string StoredKey(Level level, const std::string& typed);

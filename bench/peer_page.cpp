@@ -8,6 +8,8 @@
 #include "platform/text_boundary.h"
 #include "store/records.h"
 
+#include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -25,11 +27,16 @@ QRect PlaceIn(const QWidget& window, const QWidget& widget)
     return QRect(widget.mapTo(&window, QPoint(0, 0)), widget.size());
 }
 
-// The groups' edits: a column in the group's box, each of the window's edit size.
-constexpr int kEditLeft = 16;
-constexpr int kEditTop = 16;
-constexpr int kEditStep = 40;
-constexpr QSize kEditSize{137, 21};
+// A line edit, or an editable combo box where the window's control is one.
+QWidget* FieldLike(const QWidget& ours, QWidget* parent)
+{
+    if (qobject_cast<const QComboBox*>(&ours) != nullptr) {
+        auto* box = new QComboBox(parent);
+        box->setEditable(true);
+        return box;
+    }
+    return new QLineEdit(parent);
+}
 
 } // namespace
 
@@ -39,25 +46,30 @@ PeerPage::PeerPage(TForm1& form)
     setFont(form.font());
     resize(form.size());
     for (const Level level : kLevels) {
-        const ListBox* ours = ListOf(form, level);
         auto* list = new QListWidget(this);
-        list->setGeometry(PlaceIn(form, *ours));
+        list->setGeometry(PlaceIn(form, *ListOf(form, level)));
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setUniformItemSizes(true);
         connect(list, &QListWidget::itemClicked, this, [this] { onClick_(); });
         lists_[IndexOf(level)] = list;
 
         const QPushButton* add = AddButtonOf(form, level);
-        const QRect group = PlaceIn(form, *add->parentWidget());
-        for (int i = 0; i < InfoOf(level).fieldCount; ++i) {
-            auto* edit = new QLineEdit(this);
-            edit->setGeometry(QRect(group.topLeft() + QPoint(kEditLeft, kEditTop + i * kEditStep), kEditSize));
-            fields_[IndexOf(level)].push_back(edit);
+        const QPushButton* replace = ReplaceButtonOf(form, level);
+        const auto* ourGroup = qobject_cast<const QGroupBox*>(add->parentWidget());
+        auto* group = new QGroupBox(ourGroup->title(), this);
+        // The groups take the window's style sheet, which draws their frames and captions and
+        // reaches the controls in them; the lists and the table stay as bare Qt draws them.
+        group->setStyleSheet(form.styleSheet());
+        group->setGeometry(PlaceIn(form, *ourGroup));
+        for (QWidget* ours : FieldWidgetsOf(form, level)) {
+            QWidget* field = FieldLike(*ours, group);
+            field->setGeometry(ours->geometry());
+            fields_[IndexOf(level)].push_back(field);
         }
-        addButtons_[IndexOf(level)] = new QPushButton(add->text(), this);
-        addButtons_[IndexOf(level)]->setGeometry(PlaceIn(form, *add));
-        replaceButtons_[IndexOf(level)] = new QPushButton(ReplaceButtonOf(form, level)->text(), this);
-        replaceButtons_[IndexOf(level)]->setGeometry(PlaceIn(form, *ReplaceButtonOf(form, level)));
+        addButtons_[IndexOf(level)] = new QPushButton(add->text(), group);
+        addButtons_[IndexOf(level)]->setGeometry(add->geometry());
+        replaceButtons_[IndexOf(level)] = new QPushButton(replace->icon(), replace->text(), group);
+        replaceButtons_[IndexOf(level)]->setGeometry(replace->geometry());
         replaceButtons_[IndexOf(level)]->hide();
     }
     const StringGrid* grid = form.StringGrid1;
@@ -118,9 +130,14 @@ void PeerPage::ShowTable(const PageSnapshot& shown)
 
 void PeerPage::ShowFields(Level level, const std::vector<std::string>& cp1251)
 {
-    const std::vector<QLineEdit*>& edits = fields_[IndexOf(level)];
-    for (std::size_t i = 0; i < edits.size() && i < cp1251.size(); ++i) {
-        edits[i]->setText(FromRecordText(cp1251[i]));
+    const std::vector<QWidget*>& fields = fields_[IndexOf(level)];
+    for (std::size_t i = 0; i < fields.size() && i < cp1251.size(); ++i) {
+        const QString text = FromRecordText(cp1251[i]);
+        if (auto* box = qobject_cast<QComboBox*>(fields[i])) {
+            box->setEditText(text);
+        } else {
+            static_cast<QLineEdit*>(fields[i])->setText(text);
+        }
     }
 }
 

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTableWidget;
@@ -18,9 +17,10 @@ class TForm1;
 
 // The bare Qt peer of the window: a plain window of the same size and font, shown offscreen,
 // with four QListWidgets and a QTableWidget where the page of the lists has its lists and grid,
-// and for each level its group's line edits and an add and a replace button where the window's
-// groups are. It shows what it is told through QListWidget and QTableWidget items and the
-// edits' texts: the widget work of the window without any program of ours.
+// and for each level a QGroupBox of the window's style where the window's group is, holding a
+// line edit or an editable QComboBox where the window has one and an add and a replace button. It
+// shows what it is told through QListWidget and QTableWidget items and the edits' texts: the
+// widget work of the window without any program of ours.
 class PeerPage : public QWidget {
 public:
     explicit PeerPage(TForm1& form);
@@ -42,7 +42,7 @@ public:
 private:
     std::array<QListWidget*, kLevelCount> lists_{};
     QTableWidget* table_;
-    std::array<std::vector<QLineEdit*>, kLevelCount> fields_;
+    std::array<std::vector<QWidget*>, kLevelCount> fields_;
     std::array<QPushButton*, kLevelCount> addButtons_{};
     std::array<QPushButton*, kLevelCount> replaceButtons_{};
     std::function<void()> onClick_;
