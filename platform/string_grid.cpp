@@ -35,9 +35,10 @@ StringGrid::StringGrid(QWidget* parent)
     horizontalHeader()->setMinimumHeight(kRowHeight);
     PaintScrollBarsInBands(this);
 
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+    // A new table, or rows cut and filled anew: the current cell is the current row's first.
+    connect(model_, &StringGridModel::Refilled, this, [this] {
         horizontalHeader()->setVisible(model_->FixedRows() > 0);
-        ShowCurrentRow();
+        ShowCurrentRow(0);
     });
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
         if (current.isValid()) {
@@ -84,7 +85,7 @@ void StringGrid::SetRow(int row)
     }
     row_ = row;
     model_->Flush();
-    ShowCurrentRow();
+    ShowCurrentRow(currentIndex().isValid() ? currentIndex().column() : 0);
     scrollTo(currentIndex());
 }
 
@@ -92,12 +93,11 @@ int StringGrid::Row() const { return row_; }
 
 std::size_t StringGrid::TextBytes() const { return model_->TextBytes(); }
 
-void StringGrid::ShowCurrentRow()
+void StringGrid::ShowCurrentRow(int column)
 {
     const int viewRow = row_ - model_->FixedRows();
     if (viewRow < 0 || viewRow >= model_->rowCount()) {
         return;
     }
-    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
     selectionModel()->setCurrentIndex(model_->index(viewRow, column), QItemSelectionModel::ClearAndSelect);
 }

@@ -52,7 +52,8 @@ public:
     std::size_t TextBytes() const;
 
 private:
-    void ShowCurrentRow();
+    // Makes the cell of the current row in `column` the current one, and the only one selected.
+    void ShowCurrentRow(int column);
 
     StringGridModel* model_;
     int row_;

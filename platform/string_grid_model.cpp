@@ -46,8 +46,11 @@ void StringGridModel::SetRowCount(int count)
     if (count == RowCount()) {
         return;
     }
+    if (count < RowCount()) {
+        rewrittenFrom_ = std::min(rewrittenFrom_, count);
+    }
     cells_.SetRows(static_cast<std::size_t>(count));
-    Note(count < shownRows_ ? Change::Layout : Change::Rows);
+    Note(Change::Rows);
 }
 
 std::string StringGridModel::Cell(int col, int row) const
@@ -113,26 +116,41 @@ void StringGridModel::Note(Change change)
 void StringGridModel::Flush()
 {
     flushTimer_.stop();
-    const bool reset = layoutChanged_ || shownFixed_ != fixedRows_ || shownCols_ != colCount_ || RowCount() < shownRows_;
+    const bool reset = layoutChanged_ || shownFixed_ != fixedRows_ || shownCols_ != colCount_;
+    const int kept = std::min(shownRows_, RowCount());
+    const bool cut = rewrittenFrom_ < shownRows_;
     if (reset) {
         beginResetModel();
         shownRows_ = RowCount();
         shownCols_ = colCount_;
         shownFixed_ = fixedRows_;
         endResetModel();
-    } else if (RowCount() > shownRows_) {
-        beginInsertRows(QModelIndex(), shownRows_ - shownFixed_, RowCount() - shownFixed_ - 1);
-        shownRows_ = RowCount();
-        endInsertRows();
-    }
-    if (cellsChanged_ && !reset && shownRows_ > shownFixed_) {
-        emit dataChanged(index(0, 0), index(shownRows_ - shownFixed_ - 1, shownCols_ - 1), {Qt::DisplayRole});
+    } else {
+        if (RowCount() < shownRows_) {
+            beginRemoveRows(QModelIndex(), RowCount() - shownFixed_, shownRows_ - shownFixed_ - 1);
+            shownRows_ = RowCount();
+            endRemoveRows();
+        } else if (RowCount() > shownRows_) {
+            beginInsertRows(QModelIndex(), shownRows_ - shownFixed_, RowCount() - shownFixed_ - 1);
+            shownRows_ = RowCount();
+            endInsertRows();
+        }
+        // The rows the view knew that now hold other cells: all of them when a cell was set.
+        const int changedFrom = std::max(cellsChanged_ ? 0 : rewrittenFrom_, shownFixed_);
+        if (changedFrom < kept) {
+            emit dataChanged(index(changedFrom - shownFixed_, 0), index(kept - shownFixed_ - 1, shownCols_ - 1),
+                             {Qt::DisplayRole});
+        }
     }
     if ((cellsChanged_ || reset) && shownFixed_ > 0) {
         emit headerDataChanged(Qt::Horizontal, 0, shownCols_ - 1);
     }
     layoutChanged_ = false;
     cellsChanged_ = false;
+    rewrittenFrom_ = kNoRowRewritten;
+    if (reset || cut) {
+        emit Refilled();
+    }
 }
 
 int StringGridModel::rowCount(const QModelIndex& parent) const

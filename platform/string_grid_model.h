@@ -5,13 +5,17 @@
 #include <QAbstractTableModel>
 #include <QTimer>
 
+#include <limits>
 #include <span>
 #include <string>
 
 // The table behind a StringGrid. Row 0 is the heading row while FixedRows is 1: it is then shown
 // as the horizontal header and the view's rows start at row 1. Changes are announced to the view
 // in batches: the counts the view knows stay as last announced until Flush, which runs from a
-// zero timer or on demand, so filling a million rows costs one notice, not a million.
+// zero timer or on demand, so filling a million rows costs one notice, not a million. A refill
+// that keeps the columns and the heading row reaches the view as rows removed or inserted and
+// rows changed, not as a new table, so that the view keeps its columns (and its scroll bars)
+// as they stand.
 class StringGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -46,6 +50,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+signals:
+    // Flush told the view of a new table, or of rows cut off since it last looked (and of
+    // those put in their place).
+    void Refilled();
+
 private:
     enum class Change { Cells, Rows, Layout };
     void Note(Change change);
@@ -61,5 +70,8 @@ private:
     int shownFixed_ = 1;
     bool cellsChanged_ = false;
     bool layoutChanged_ = false;
+    // The first row cut off since the last announcement: rows from it on hold new cells.
+    int rewrittenFrom_ = kNoRowRewritten;
+    static constexpr int kNoRowRewritten = std::numeric_limits<int>::max();
     QTimer flushTimer_;
 };

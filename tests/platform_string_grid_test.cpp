@@ -6,6 +6,7 @@
 #include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -230,6 +231,83 @@ TEST(StringGrid, ManyChangesReachTheViewAsOneNotice)
     EXPECT_EQ(resets.count(), 1);
     EXPECT_EQ(grid.model()->rowCount(), 3);
     EXPECT_EQ(Shown(grid, 2, 1), "new");
+}
+
+namespace {
+
+// Counts the times a widget was hidden or shown.
+class VisibilityChanges : public QObject {
+public:
+    explicit VisibilityChanges(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Hide || event->type() == QEvent::Show ? 1 : 0;
+        return false;
+    }
+};
+
+// Fills the grid as a chain is shown in it: its columns, one row cut back to, the heading
+// cells, then `rows` rows whose first cell ends in `mark`; `current` made the current row.
+void Refill(StringGrid& grid, int rows, const std::string& mark, int current)
+{
+    grid.SetColCount(5);
+    grid.SetRowCount(1);
+    grid.SetDefaultColWidth(110);
+    for (int column = 0; column < 5; ++column) {
+        grid.SetCell(column, 0, "heading " + std::to_string(column));
+    }
+    for (int row = 1; row <= rows; ++row) {
+        grid.AppendRow(std::vector<std::string>{std::to_string(row) + mark, "b", "c", "d", "e"});
+    }
+    grid.SetRow(current);
+}
+
+} // namespace
+
+// A refill that keeps the columns reaches the view as rows, not as a new table: the columns
+// and the scroll bars stand as they were (a horizontal scroll bar hidden and shown again
+// would have the window drawn twice), and the view shows the new cells all the same.
+TEST(StringGrid, ARefillKeepingTheColumnsLeavesTheScrollBarsStanding)
+{
+    StringGrid grid;
+    // The five columns fit beside no vertical scroll bar, and not beside one: the horizontal
+    // scroll bar stands only while the rows overflow.
+    grid.resize(5 * 110 + 2 * grid.frameWidth() + 4, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    Refill(grid, 30, "a", 3);
+    Settle();
+    ASSERT_TRUE(grid.horizontalScrollBar()->isVisible());
+    ASSERT_TRUE(grid.verticalScrollBar()->isVisible());
+    grid.setCurrentIndex(grid.model()->index(5, 3));
+
+    QSignalSpy resets(grid.model(), &QAbstractItemModel::modelReset);
+    // A scroll area shows and hides the boxes its scroll bars stand in.
+    VisibilityChanges horizontal(grid.horizontalScrollBar()->parentWidget());
+    VisibilityChanges vertical(grid.verticalScrollBar()->parentWidget());
+    const struct {
+        int rows;
+        int current;
+    } refills[] = {{31, 4}, {20, 20}, {20, 2}, {25, 1}};
+    for (const auto& [rows, current] : refills) {
+        const std::string mark = "r" + std::to_string(rows) + "c" + std::to_string(current);
+        Refill(grid, rows, mark, current);
+        Settle();
+        const std::string trace = std::to_string(rows) + " rows";
+        EXPECT_EQ(grid.model()->rowCount(), rows + 1) << trace;
+        EXPECT_EQ(Shown(grid, 0, 0), "heading 0") << trace;
+        EXPECT_EQ(Shown(grid, 1, 0), QString::fromStdString("1" + mark)) << trace;
+        EXPECT_EQ(Shown(grid, rows, 0), QString::fromStdString(std::to_string(rows) + mark)) << trace;
+        // The current row's first cell is the current one, and the only one selected.
+        EXPECT_EQ(grid.currentIndex(), grid.model()->index(current, 0)) << trace;
+        EXPECT_EQ(grid.selectionModel()->selectedIndexes().size(), 1) << trace;
+    }
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(horizontal.count, 0);
+    EXPECT_EQ(vertical.count, 0);
 }
 
 TEST(StringGrid, SettingTheSameColumnCountChangesNothing)
