@@ -4,6 +4,7 @@
 #include "app/level_controls.h"
 #include "store/chain.h"
 #include "store/database_lock.h"
+#include "store/selection_path.h"
 #include "store/slots.h"
 #include "views/show_chain_in_grid.h"
 
@@ -33,6 +34,18 @@ void ShowDistrictsInGrid(TForm1& form)
     form.GridLevel = Level::District;
 }
 
+// The chain of `level` under the entries selected above it, in the detail grid: the chain the
+// grid showed, shown again; its current row stays while the chain still reaches it.
+void ShowChainInGridAgain(TForm1& form, Level level)
+{
+    const auto lock = LockDatabase(form.Files, LockKind::Shared);
+    const SelectionPath path = ResolveSelectionPath(form.Files, SelectionsDownTo(form, ParentLevel(level)));
+    RecordFile& file = FileOf(form.Files, level);
+    file.Open(InfoOf(level).shape.size);
+    ShowChainInGrid(file, path.HeadOf(level), form.StringGrid1, level);
+    form.GridLevel = level;
+}
+
 } // namespace
 
 std::optional<LostSelection> RefillAlongSelection(TForm1& form, Level wantedLevel, const std::optional<std::string>& wanted)
@@ -48,8 +61,9 @@ std::optional<LostSelection> RefillAlongSelection(TForm1& form, Level wantedLeve
             picked[i].reset();
         }
     }
+    const std::optional<Level> gridLevel = form.GridLevel;
     form.ShowDistricts();
-    bool browsed = false;
+    std::optional<Level> browsed;
     std::optional<LostSelection> lost;
     for (const Level level : kLevels) {
         ListBox* list = ListOf(form, level);
@@ -71,10 +85,12 @@ std::optional<LostSelection> RefillAlongSelection(TForm1& form, Level wantedLeve
         }
         list->SetSelectedIndex(row);
         form.BrowseFrom(level);
-        browsed = true;
+        browsed = level;
     }
     if (!browsed && form.GridLevel) {
         ShowDistrictsInGrid(form);
+    } else if (browsed && gridLevel && *gridLevel != Level::District && ParentLevel(*gridLevel) == *browsed) {
+        ShowChainInGridAgain(form, *gridLevel);
     }
     return lost;
 }

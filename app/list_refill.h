@@ -18,6 +18,8 @@ struct LostSelection {
 // still is (the same row first), and `wanted` (an entry just brought back or changed) picked
 // at its level when its list shows. A list whose parent is gone is left empty. The detail grid
 // shows the chain of the deepest entry still selected, as a click on it shows; with none, the
-// districts when it showed a chain before. Gives the first selected entry that is gone.
+// districts when it showed a chain before. A grid that showed the chain one level below that
+// entry (the entries of the list it fills, none of them selected: after a delete, say) shows
+// that chain again, its current row kept. Gives the first selected entry that is gone.
 std::optional<LostSelection> RefillAlongSelection(TForm1& form, Level wantedLevel = Level::District,
                           const std::optional<std::string>& wanted = std::nullopt);

@@ -79,6 +79,23 @@ TEST_F(RefreshTest, TheGridFollowsWhenTheDistrictItShowsIsDeleted)
     EXPECT_TRUE(messages.messages.isEmpty()) << LastMessage();
 }
 
+TEST_F(RefreshTest, TheGridKeepsTheChainItShowedAfterADeleteLeftNoEntryOfItSelected)
+{
+    AddOffice("Жэк 2");
+    form->N18->trigger();
+    ASSERT_EQ(Items(form->ListBox2), Names{"Жэк 1"});
+    ASSERT_EQ(form->ListBox2->SelectedIndex(), -1);
+    ASSERT_EQ(GridRow(form->StringGrid1, 1)[0], "Жэк 1");
+    Peer({QStringLiteral("add-district"), QStringLiteral("Абрикосовый")});
+    QTRY_COMPARE(Items(form->ListBox1), (Names{"Абрикосовый", "Заречный", "Центральный"}));
+    EXPECT_EQ(Selected(form->ListBox1), "Центральный");
+    // The offices' chain, as before, not the districts' that a click on the district shows.
+    EXPECT_EQ(form->StringGrid1->RowCount(), 2);
+    EXPECT_EQ(GridRow(form->StringGrid1, 0)[0], "Название жэка");
+    EXPECT_EQ(GridRow(form->StringGrid1, 1)[0], "Жэк 1");
+    EXPECT_TRUE(messages.messages.isEmpty()) << LastMessage();
+}
+
 // With the idle look stopped, each command catches up itself before it acts.
 class CommandCatchUpTest : public RefreshTest {
 protected:
