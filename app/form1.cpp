@@ -46,10 +46,6 @@ constexpr std::chrono::milliseconds kIdleBeforeCheckpoint{2000};
 constexpr std::chrono::milliseconds kWatchInterval{400};
 // Pixels a group box's frame takes at its right edge.
 constexpr int kGroupFrame = 3;
-// Group captions sit on the frame line, as the layout was designed for.
-constexpr const char* kGroupStyle =
-    "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; padding-top: 4px; }"
-    "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px; padding: 0 2px; }";
 
 template <class Widget>
 Widget* Named(Widget* widget, const char* name)
@@ -163,7 +159,6 @@ TForm1::TForm1(QWidget* parent)
     setFont(font);
     // The pop-up menus are windows of their own and take the window's font too.
     setAttribute(Qt::WA_WindowPropagation);
-    setStyleSheet(QString::fromLatin1(kGroupStyle));
 
     auto* client = new QWidget(this);
     setCentralWidget(client);

@@ -57,9 +57,9 @@ PeerPage::PeerPage(TForm1& form)
         const QPushButton* replace = ReplaceButtonOf(form, level);
         const auto* ourGroup = qobject_cast<const QGroupBox*>(add->parentWidget());
         auto* group = new QGroupBox(ourGroup->title(), this);
-        // The groups take the window's style sheet, which draws their frames and captions and
-        // reaches the controls in them; the lists and the table stay as bare Qt draws them.
-        group->setStyleSheet(form.styleSheet());
+        // The groups take the style sheet of the window's groups, which draws their frames and
+        // captions and reaches the controls in them.
+        group->setStyleSheet(ourGroup->styleSheet());
         group->setGeometry(PlaceIn(form, *ourGroup));
         for (QWidget* ours : FieldWidgetsOf(form, level)) {
             QWidget* field = FieldLike(*ours, group);

@@ -2,10 +2,10 @@
 
 #include <QGroupBox>
 
-// A captioned group of controls whose style draws its frame and caption and nothing inside the
-// frame, as the window's groups are drawn. A region to draw that lies wholly inside the frame
-// (a button shown in place of another, an edit's new text) is then left to the controls there:
-// the frame and caption are not drawn again for it.
+// A captioned group of controls drawn as the window's groups are: a thin frame line with the
+// caption set into it at the top left, and nothing inside the frame. A region to draw that lies
+// wholly inside the frame (a button shown in place of another, an edit's new text) is then left
+// to the controls there: the frame and caption are not drawn again for it.
 class GroupBox : public QGroupBox {
     Q_OBJECT
 public:

@@ -482,7 +482,7 @@ TEST_F(WindowLayout, GroupsDrawWhatAStockGroupBoxOfTheirStyleDraws)
 {
     for (QGroupBox* ours : {form.GroupBox1, form.GroupBox4, static_cast<QGroupBox*>(form.RadioGroup1)}) {
         QGroupBox stock(ours->title());
-        stock.setStyleSheet(form.styleSheet());
+        stock.setStyleSheet(ours->styleSheet());
         stock.setFont(ours->font());
         stock.setPalette(ours->palette());
         stock.resize(ours->size());
