@@ -1,5 +1,7 @@
 #include "store/parked_descriptors.h"
 
+#include "store/process_token.h"
+
 #include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,7 +20,7 @@ void ParkedDescriptors::CloseAll()
 bool ParkedDescriptors::Holds(const std::string& path, int flags)
 {
     const std::lock_guard lock(mutex_);
-    const pid_t self = ::getpid();
+    const std::uint64_t self = ProcessToken();
     return std::any_of(parked_.begin(), parked_.end(), [&](const Parked& one) {
         return one.owner == self && one.flags == flags && one.path == path;
     });
@@ -28,7 +30,7 @@ int ParkedDescriptors::Take(const std::string& path, int flags, FileIdentity ide
 {
     const std::lock_guard lock(mutex_);
     int found = -1;
-    const pid_t self = ::getpid();
+    const std::uint64_t self = ProcessToken();
     std::erase_if(parked_, [&](const Parked& one) {
         if (one.owner != self) {
             // Parked before a fork: this process's copy of the descriptor goes.
@@ -62,7 +64,7 @@ void ParkedDescriptors::Park(const std::string& path, int flags, FileIdentity id
         ::close(parked_.front().fd);
         parked_.erase(parked_.begin());
     }
-    parked_.push_back({path, flags, identity, fd, ::getpid()});
+    parked_.push_back({path, flags, identity, fd, ProcessToken()});
 }
 
 std::size_t ParkedDescriptors::Count()

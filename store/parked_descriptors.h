@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 // Descriptors of regular files the program has closed, kept open for the next opening of the
@@ -49,7 +48,7 @@ private:
         int flags = 0;
         FileIdentity identity;
         int fd = -1;
-        pid_t owner = 0;
+        std::uint64_t owner = 0; // the ProcessToken of the process that parked it
     };
 
     void CloseRemovedFilesLocked();

@@ -3,6 +3,7 @@
 // asked for, holding no lock of the handle that parked it.
 
 #include "store/parked_descriptors.h"
+#include "store/process_token.h"
 #include "store/posix_file_system.h"
 #include "tests/child_process.h"
 #include "tests/mapped_file_fixture.h"
@@ -166,3 +167,20 @@ TEST(ParkedDescriptors, KeepsTheLastFewClosed)
 }
 
 } // namespace
+
+// The token that tells the park's owner: the same on every ask in one process, another in a child
+// made by fork, and the child's own on every ask there.
+TEST(ProcessToken, StaysInAProcessAndChangesInAForkedChild)
+{
+    const std::uint64_t parent = ProcessToken();
+    EXPECT_NE(parent, 0U);
+    EXPECT_EQ(ProcessToken(), parent);
+    const pid_t child = Spawn([parent] {
+        const std::uint64_t own = ProcessToken();
+        if (own == parent || own == 0 || ProcessToken() != own) {
+            throw std::runtime_error("the parent's token");
+        }
+    });
+    EXPECT_EQ(ExitStatusOf(child), 0);
+    EXPECT_EQ(ProcessToken(), parent);
+}
