@@ -502,14 +502,14 @@ TEST_F(WindowLayout, GroupsDrawWhatAStockGroupBoxOfTheirStyleDraws)
             {"inside and across the bottom line",
              QRegion(QRect(20, 40, 30, 30)) + QRect(20, whole.height() - 4, 30, 4)},
         };
-        for (const auto& [part, region] : parts) {
+        for (const auto& piece : parts) {
             const auto drawn = [&](QWidget& box) {
                 QImage image(whole.size(), QImage::Format_ARGB32_Premultiplied);
                 image.fill(Qt::magenta);
-                box.render(&image, QPoint(), region, {});
+                box.render(&image, QPoint(), piece.region, {});
                 return image;
             };
-            EXPECT_EQ(drawn(*ours), drawn(stock)) << ours->objectName().toStdString() << ": " << part;
+            EXPECT_EQ(drawn(*ours), drawn(stock)) << ours->objectName().toStdString() << ": " << piece.part;
         }
     }
 }
