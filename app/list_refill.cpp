@@ -2,10 +2,8 @@
 
 #include "app/form1.h"
 #include "app/level_controls.h"
-#include "store/chain.h"
 #include "store/database_lock.h"
 #include "store/selection_path.h"
-#include "store/slots.h"
 #include "views/show_chain_in_grid.h"
 
 #include <vector>
@@ -23,25 +21,19 @@ int RowOfKey(ListBox* list, const std::string& key)
     return -1;
 }
 
-// The districts' chain in the detail grid, no row current.
-void ShowDistrictsInGrid(TForm1& form)
+// The chain of `level` under the entries selected above it in the detail grid, no row made
+// current: the grid keeps its row while the chain still reaches it.
+void ShowLevelInGrid(TForm1& form, Level level)
 {
     const auto lock = LockDatabase(form.Files, LockKind::Shared);
-    RecordFile& file = form.Files.DistrictFile;
-    file.Open(TBranchRecord::kSize);
-    const Slot head = ReadRecordAt<TBranchRecord>(file, kRootSlot).Next();
-    ShowChainInGrid(file, head, form.StringGrid1, Level::District);
-    form.GridLevel = Level::District;
-}
-
-// The chain of `level` under the entries selected above it, in the detail grid: the chain the
-// grid showed, shown again; its current row stays while the chain still reaches it.
-void ShowChainInGridAgain(TForm1& form, Level level)
-{
-    const auto lock = LockDatabase(form.Files, LockKind::Shared);
-    const SelectionPath path = ResolveSelectionPath(form.Files, SelectionsDownTo(form, ParentLevel(level)));
+    const std::vector<Selected> parents =
+        level == Level::District ? std::vector<Selected>{} : SelectionsDownTo(form, ParentLevel(level));
+    const SelectionPath path = ResolveSelectionPath(form.Files, parents);
     RecordFile& file = FileOf(form.Files, level);
-    file.Open(InfoOf(level).shape.size);
+    // The resolve opened the files down to the parents' only.
+    if (level != Level::District) {
+        file.Open(InfoOf(level).shape.size);
+    }
     ShowChainInGrid(file, path.HeadOf(level), form.StringGrid1, level);
     form.GridLevel = level;
 }
@@ -88,9 +80,9 @@ std::optional<LostSelection> RefillAlongSelection(TForm1& form, Level wantedLeve
         browsed = level;
     }
     if (!browsed && form.GridLevel) {
-        ShowDistrictsInGrid(form);
+        ShowLevelInGrid(form, Level::District);
     } else if (browsed && gridLevel && *gridLevel != Level::District && ParentLevel(*gridLevel) == *browsed) {
-        ShowChainInGridAgain(form, *gridLevel);
+        ShowLevelInGrid(form, *gridLevel);
     }
     return lost;
 }

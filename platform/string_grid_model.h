@@ -71,7 +71,7 @@ private:
     bool cellsChanged_ = false;
     bool layoutChanged_ = false;
     // The first row cut off since the last announcement: rows from it on hold new cells.
-    int rewrittenFrom_ = kNoRowRewritten;
     static constexpr int kNoRowRewritten = std::numeric_limits<int>::max();
+    int rewrittenFrom_ = kNoRowRewritten;
     QTimer flushTimer_;
 };

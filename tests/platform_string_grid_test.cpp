@@ -223,7 +223,7 @@ TEST(StringGrid, ManyChangesReachTheViewAsOneNotice)
     EXPECT_EQ(grid.model()->rowCount(), 1004);
     EXPECT_EQ(Shown(grid, 1003, 1), "cell");
 
-    // A refill from one row is a new table: one reset.
+    // Cut to one row, the grid loses its heading row: a new table, one reset.
     grid.SetRowCount(1);
     grid.SetRowCount(3);
     grid.SetCell(1, 2, "new");
