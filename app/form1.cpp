@@ -403,7 +403,9 @@ void TForm1::CheckpointOpenDatabase(bool always)
             CheckpointedChanges = Files.OwnChanges;
         }
         if (caughtUp) {
+            const DatabaseStamp before = KnownStamp;
             KnownStamp = StampOf(Files);
+            RememberedHouses.Restamp(before, KnownStamp);
         }
     } catch (const std::exception&) {
         // The journal keeps every change; the next command meets the failure and reports it.
@@ -462,9 +464,11 @@ void TForm1::RunCommand(void (TForm1::*handler)(), Reach reach)
     commandRunning_ = true;
     LostInCatchUp.reset();
     const auto ownChangesBefore = Files.OwnChanges;
-    Dispatch([this, handler, reach] {
+    DatabaseStamp stampBefore;
+    Dispatch([this, handler, reach, &stampBefore] {
         if (reach != Reach::OpensAnother) {
             auto lost = CatchUpWithOtherPrograms();
+            stampBefore = KnownStamp;
             // A click acts on what it picked, whatever was selected below it before.
             if (reach == Reach::Writes) {
                 LostInCatchUp = std::move(lost);
@@ -483,6 +487,9 @@ void TForm1::RunCommand(void (TForm1::*handler)(), Reach reach)
         if (Files.OwnChanges != ownChangesBefore) {
             // Another program's commit right after this command's is not this command's.
             KnownStamp.sequence = Files.LastChange.sequence;
+        }
+        if (Files.OwnChanges == ownChangesBefore + 1) {
+            RememberedHouses.Follow(stampBefore, Files.LastChange, KnownStamp);
         }
     }
     LostInCatchUp.reset();

@@ -45,9 +45,10 @@ void OpenLevelFiles(FileSet& files);
 // of one chain after the other would have given before it stopped.
 //
 // With `remembered`, a walk of a database whose houses it holds takes each street's houses
-// from there instead of walking its chain (and reads whole only the houses it gives); a walk
-// of every street (no scope, no key above the houses) that ends without error leaves there
-// the houses it met.
+// from there instead of walking its chain (and reads whole only the houses it gives), and
+// walks and remembers anew the street chains of streets it does not hold as the files do; a
+// walk of every street (no scope, no key above the houses) of a database it does not hold
+// that ends without error leaves there the houses it met.
 void WalkHouses(FileSet& files, std::span<const Selected> scope, const HouseCriteria& criteria,
                 HierarchyVisitor& visitor, HouseNumbers* remembered = nullptr);
 

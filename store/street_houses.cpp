@@ -17,15 +17,12 @@ StreetHouses::StreetHouses(RecordFile& houses, const SoughtText& number, Visited
 
 ChainsWalked StreetHouses::Gather(std::span<const Slot> streets, std::span<const Slot> heads)
 {
-    if (how_ == Remembering::Use) {
-        if (TakeRemembered(streets, heads)) {
-            return {heads.size(), nullptr};
-        }
-        // The files no longer hold what was remembered: it is forgotten, and the rest walked.
-        remembered_->Clear();
-        how_ = Remembering::None;
+    if (how_ == Remembering::Use && TakeRemembered(streets, heads)) {
+        return {heads.size(), nullptr};
     }
-    if (how_ == Remembering::Record) {
+    if (how_ != Remembering::None) {
+        // A street of this chain is not remembered as the files hold it (a command wrote its
+        // houses): the chain's streets are walked and remembered anew.
         return WalkAndRecord(streets, heads);
     }
     ChainWalk walk(houses_, visited_);

@@ -13,7 +13,8 @@
 // What a walk does with the houses an earlier walk remembered.
 enum class Remembering {
     None,   // walks every house chain
-    Use,    // takes each street's houses from what is remembered, while it agrees with the files
+    Use,    // takes each street chain's houses from what is remembered; where that does not agree
+            // with the files, walks the chain and remembers it anew
     Record, // walks every house chain and remembers what it meets
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/open_dialog.h"
 #include "store/chain.h"
+#include "store/database_stamp.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -223,11 +224,17 @@ TEST_F(SearchTest, ASearchAfterAChangeFindsTheChangedHouses)
     Click(form->ListBox3, 0);
     AddHouse("19");
     ASSERT_EQ(LastMessage(), "");
+    // The window knows what its own add wrote: the other streets' houses stay remembered, and
+    // so they do after the journal is emptied a moment later.
+    EXPECT_TRUE(form->RememberedHouses.Holds(StampOf(form->Files)));
+    form->CheckpointOpenDatabase();
+    EXPECT_TRUE(form->RememberedHouses.Holds(StampOf(form->Files)));
     Search("", "", "", "9");
     EXPECT_EQ(numbers(), (std::vector<std::string>{"19", "9", "9", "9"})) << "the window's own add";
 
     AddRecordUnder(files, Level::House, houselessStreet, MakeHouse("29"));
     SyncFiles(files);
+    EXPECT_FALSE(form->RememberedHouses.Holds(StampOf(form->Files)));
     Search("", "", "", "9");
     EXPECT_EQ(numbers(), (std::vector<std::string>{"19", "9", "9", "9", "29"})) << "another program's add";
     Search("", "", "", "9");

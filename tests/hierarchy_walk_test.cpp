@@ -1,10 +1,14 @@
 #include "store/chain.h"
+#include "store/database_change.h"
 #include "store/database_stamp.h"
+#include "store/entry_commands.h"
 #include "store/hierarchy_walk.h"
 #include "store/io_error.h"
 #include "tests/store_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -137,9 +141,9 @@ protected:
     {
         const Slot b = 2;
         const Slot office1 = 1;
-        const Slot sadovaya = AddRecordUnder(files, Level::Street, office1, MakeBranch(W("Садовая")));
+        sadovaya = AddRecordUnder(files, Level::Street, office1, MakeBranch(W("Садовая")));
         for (const char* number : {"12", "2", "120", "7"}) {
-            AddRecordUnder(files, Level::House, sadovaya, MakeHouse(number));
+            sadovayaHouses.push_back(AddRecordUnder(files, Level::House, sadovaya, MakeHouse(number)));
         }
         AddRecordUnder(files, Level::Street, office1, MakeBranch(W("Пустая")));
         const Slot office2 = AddRecordUnder(files, Level::Office, b, MakeBranch(W("Жэк 2")));
@@ -164,6 +168,8 @@ protected:
         ASSERT_TRUE(remembered.Holds(StampOf(files)));
     }
 
+    Slot sadovaya = NoLink;
+    std::vector<Slot> sadovayaHouses;
     Slot newStreet = NoLink;
     HouseNumbers remembered;
 };
@@ -215,7 +221,7 @@ TEST_F(RememberedHousesTest, AChangedDatabaseIsWalkedAgainAndRememberedAnew)
     EXPECT_EQ(Walked({}, twelve, TextMatch::PartOfWord, &remembered), plain);
 }
 
-TEST_F(RememberedHousesTest, RememberedHousesTheFilesDoNotHoldAreForgottenAndTheChainsWalked)
+TEST_F(RememberedHousesTest, StreetsRememberedOtherwiseThanTheFilesHoldThemAreWalkedAndRememberedAnew)
 {
     // What a walk would take for the database as it stands, but with a street's chain that
     // starts elsewhere: as if another program had changed the files within one tick of the clock.
@@ -226,7 +232,10 @@ TEST_F(RememberedHousesTest, RememberedHousesTheFilesDoNotHoldAreForgottenAndThe
     wrong.Complete(StampOf(files));
     const Lines plain = Walked({}, {}, TextMatch::Whole, nullptr);
     EXPECT_EQ(Walked({}, {}, TextMatch::Whole, &wrong), plain);
-    EXPECT_FALSE(wrong.Holds(StampOf(files)));
+    EXPECT_EQ(Walked({}, {"", "", "", "112"}, TextMatch::Whole, &wrong),
+              Walked({}, {"", "", "", "112"}, TextMatch::Whole, nullptr))
+        << "the street is remembered as its chain is now";
+    EXPECT_TRUE(wrong.Holds(StampOf(files)));
 }
 
 TEST_F(RememberedHousesTest, AWalkStoppedByDamageRemembersNothingAndStopsAsAPlainWalk)
@@ -261,6 +270,154 @@ TEST_F(RememberedHousesTest, AWalkStoppedByDamageRemembersNothingAndStopsAsAPlai
     ASSERT_EQ(plain.second, "file error " + std::to_string(IoError::ReadBeyondEnd));
     EXPECT_EQ(outcome(&remembered), plain);
     EXPECT_FALSE(remembered.Holds(StampOf(files)));
+}
+
+// The commands of a clerk's day, each on a street of the town above.
+struct FollowedCommand {
+    const char* name;
+    std::function<void(FileSet&)> run;
+    // What the database went through before the houses were remembered, if anything.
+    std::function<void(FileSet&)> earlier = {};
+};
+
+// Functions, not constants: the texts' conversion is not ready while constants are made.
+std::vector<Selected> Sadovaya() { return {{W("А"), 0}, {W("Жэк 1"), 0}, {W("Садовая"), 2}}; }
+std::vector<Selected> Novaya() { return {{W("А"), 0}, {W("Жэк 2"), 1}, {W("Новая"), 0}}; }
+
+std::vector<Selected> HouseOf(std::vector<Selected> street, const std::string& number, int index)
+{
+    street.push_back({number, index});
+    return street;
+}
+
+std::vector<std::string> House(const std::string& number) { return {number, "", "", "", ""}; }
+
+const FollowedCommand kFollowedCommands[] = {
+    {"HouseAddedAtAChainsHead", [](FileSet& f) { AddEntry(f, Level::House, Novaya(), House("1")); }},
+    {"HouseAddedInAChain", [](FileSet& f) { AddEntry(f, Level::House, Sadovaya(), House("125")); }},
+    {"HouseDeleted", [](FileSet& f) { DeleteEntry(f, Level::House, HouseOf(Sadovaya(), "120", 1)); }},
+    {"OnlyHouseDeleted", [](FileSet& f) { DeleteEntry(f, Level::House, HouseOf(Novaya(), "112", 0)); }},
+    {"HouseRenumberedInItsPlace",
+     [](FileSet& f) { ReplaceEntry(f, Level::House, HouseOf(Sadovaya(), "2", 2), House("21")); }},
+    {"HouseRenumberedToAnotherPlace",
+     [](FileSet& f) { ReplaceEntry(f, Level::House, HouseOf(Sadovaya(), "12", 0), House("9")); }},
+    {"StreetDeletedWithItsHouses", [](FileSet& f) { DeleteEntry(f, Level::Street, Sadovaya()); }},
+    {"DistrictDeletedWithItsHouses",
+     [](FileSet& f) { DeleteEntry(f, Level::District, std::vector<Selected>{{W("А"), 0}}); }},
+    {"StreetRenamed", [](FileSet& f) { ReplaceEntry(f, Level::Street, Novaya(), {W("Абрикосовая"), ""}); }},
+    {"AddTakenBack",
+     [](FileSet& f) { ASSERT_TRUE(ApplyAsChange(f, f.LastChange.Reversed(), f.LastChange.sequence)); },
+     [](FileSet& f) { AddEntry(f, Level::House, Sadovaya(), House("12")); }},
+};
+
+void PrintTo(const FollowedCommand& command, std::ostream* out) { *out << command.name; }
+
+class FollowedCommandTest : public RememberedHousesTest, public ::testing::WithParamInterface<FollowedCommand> {};
+
+TEST_P(FollowedCommandTest, TheRememberedHousesGiveWhatTheFilesHoldAfterIt)
+{
+    if (GetParam().earlier) {
+        GetParam().earlier(files);
+        OpenLevelFiles(files);
+    }
+    RememberAll();
+    const DatabaseStamp before = StampOf(files);
+    GetParam().run(files);
+    OpenLevelFiles(files);
+    remembered.Follow(before, files.LastChange, StampOf(files));
+    ASSERT_TRUE(remembered.Holds(StampOf(files)));
+    for (const std::string& number : {std::string(), std::string("12"), std::string("21")}) {
+        const std::array<std::string, kLevelCount> keys = {"", "", "", number};
+        EXPECT_EQ(Walked({}, keys, TextMatch::PartOfWord, &remembered), Walked({}, keys, TextMatch::PartOfWord, nullptr))
+            << "houses holding \"" << number << "\"";
+    }
+    EXPECT_TRUE(remembered.Holds(StampOf(files)));
+}
+
+INSTANTIATE_TEST_SUITE_P(ClerksCommands, FollowedCommandTest, ::testing::ValuesIn(kFollowedCommands),
+                         [](const ::testing::TestParamInfo<FollowedCommand>& test) { return std::string(test.param.name); });
+
+TEST_F(RememberedHousesTest, ACommandKeepsTheStreetsItDidNotWrite)
+{
+    RememberAll();
+    // Садовая's houses remembered under the number "999", which none of them carries: a walk
+    // that takes them from memory finds them by it, one that walks their chain does not.
+    NumberList numbers;
+    for (std::size_t house = 0; house < sadovayaHouses.size(); ++house) {
+        numbers.Add("999");
+    }
+    remembered.Add(sadovaya, ReadRecordAt<TBranchRecord>(files.StreetFile, sadovaya).Child(), sadovayaHouses, numbers);
+    const auto houses = [](const Lines& lines) {
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("house"); });
+    };
+    ASSERT_EQ(houses(Walked({}, {"", "", "", "999"}, TextMatch::Whole, &remembered)), 4);
+
+    const DatabaseStamp before = StampOf(files);
+    AddEntry(files, Level::House, Novaya(), House("999"));
+    OpenLevelFiles(files);
+    remembered.Follow(before, files.LastChange, StampOf(files));
+    const Lines after = Walked({}, {"", "", "", "999"}, TextMatch::Whole, &remembered);
+    EXPECT_EQ(std::count(after.begin(), after.end(), "house 999"), 1) << "Новая walked again";
+    EXPECT_EQ(houses(after), 5) << "Садовая taken from memory";
+}
+
+TEST_F(RememberedHousesTest, AChangeThatDoesNotComeRightAfterTheRememberedOneIsNotFollowed)
+{
+    RememberAll();
+    const DatabaseStamp before = StampOf(files);
+    AddEntry(files, Level::House, Novaya(), House("12"));
+    AddEntry(files, Level::House, Sadovaya(), House("312"));
+    OpenLevelFiles(files);
+    remembered.Follow(before, files.LastChange, StampOf(files));
+    EXPECT_FALSE(remembered.Holds(StampOf(files))) << "a command between them is not known";
+    const std::array<std::string, kLevelCount> twelve = {"", "", "", "12"};
+    EXPECT_EQ(Walked({}, twelve, TextMatch::PartOfWord, &remembered), Walked({}, twelve, TextMatch::PartOfWord, nullptr));
+}
+
+TEST_F(RememberedHousesTest, AnEmptiedJournalKeepsThemUnlessACommandCameBetween)
+{
+    AddEntry(files, Level::House, Novaya(), House("12"));
+    OpenLevelFiles(files);
+    for (const bool commandBetween : {false, true}) {
+        RememberAll();
+        const DatabaseStamp before = StampOf(files);
+        if (commandBetween) {
+            AddEntry(files, Level::House, Sadovaya(), House("412"));
+        }
+        ASSERT_TRUE(CheckpointDatabase(files));
+        OpenLevelFiles(files);
+        remembered.Restamp(before, StampOf(files));
+        EXPECT_EQ(remembered.Holds(StampOf(files)), !commandBetween) << commandBetween;
+        const std::array<std::string, kLevelCount> twelve = {"", "", "", "12"};
+        EXPECT_EQ(Walked({}, twelve, TextMatch::PartOfWord, &remembered), Walked({}, twelve, TextMatch::PartOfWord, nullptr))
+            << commandBetween;
+    }
+}
+
+TEST_F(RememberedHousesTest, ManyCommandsOnOneStreetLeaveWhatTheFilesHold)
+{
+    // Each command has the street recorded anew; what its old records held is let go of on
+    // the way.
+    RememberAll();
+    for (int round = 0; round < 12; ++round) {
+        const DatabaseStamp before = StampOf(files);
+        const std::string number = std::to_string(round) + "12";
+        if (round % 3 == 2) {
+            const std::string gone = std::to_string(round - 1) + "12";
+            const std::vector<std::string> keys =
+                HouseKeys(files.HouseFile, ReadRecordAt<TBranchRecord>(files.StreetFile, sadovaya).Child());
+            const auto at = static_cast<int>(std::find(keys.begin(), keys.end(), gone) - keys.begin());
+            DeleteEntry(files, Level::House, HouseOf(Sadovaya(), gone, at));
+        } else {
+            AddEntry(files, Level::House, Sadovaya(), House(number));
+        }
+        OpenLevelFiles(files);
+        remembered.Follow(before, files.LastChange, StampOf(files));
+        ASSERT_TRUE(remembered.Holds(StampOf(files))) << round;
+        const std::array<std::string, kLevelCount> twelve = {"", "", "", "12"};
+        ASSERT_EQ(Walked({}, twelve, TextMatch::PartOfWord, &remembered), Walked({}, twelve, TextMatch::PartOfWord, nullptr))
+            << round;
+    }
 }
 
 } // namespace
