@@ -3,6 +3,8 @@
 #include "store/database_check.h"
 #include "store/database_lock.h"
 #include "store/file_set.h"
+#include "store/hierarchy_walk.h"
+#include "store/house_numbers.h"
 #include "store/quoted_text.h"
 
 #include <QCoreApplication>
@@ -117,7 +119,12 @@ DamageWatch::Finding DamageWatch::Examine(const std::string& path, std::optional
         finding.checked = true;
         if (!report.problems.empty()) {
             finding.damage = DamageMessage(path, report.problems.front());
+            return finding;
         }
+        auto houses = std::make_shared<HouseNumbers>();
+        HierarchyVisitor nothing;
+        WalkHouses(files, {}, HouseCriteria{}, nothing, houses.get());
+        finding.houses = std::move(houses);
     } catch (const std::exception&) {
         // A database that cannot be looked at now (busy, a file missing) is looked at again
         // later; the commands report what they meet themselves.
@@ -145,4 +152,7 @@ void DamageWatch::Take(std::uint64_t generation, const std::string& path, const 
     checkedAt_ = finding.sequence;
     ownChangesAtCheck_ = lookedWithOwnChanges_;
     files_.KnownDamage = finding.damage;
+    if (finding.houses != nullptr && HousesWalked) {
+        HousesWalked(*finding.houses);
+    }
 }

@@ -4,18 +4,22 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+class HouseNumbers;
 class QTimer;
 struct FileSet;
 
 // Checks the window's database in the background, under a shared lock, when it is opened and
 // again after another program has changed it, and keeps what it finds in the set's
 // KnownDamage: while damage is known every command that writes refuses, naming the first
-// problem and the way out, and browsing and search go on.
+// problem and the way out, and browsing and search go on. A database found sound has its
+// houses walked and remembered there too, under the same lock, for the window's next search.
 class DamageWatch : public QObject {
     Q_OBJECT
 
@@ -33,12 +37,17 @@ public:
     // How often the watch looks whether another program has changed the database.
     static constexpr int kPollMilliseconds = 3000;
 
+    // Receives the houses of the database the set is named for, walked and remembered after a
+    // check found it sound.
+    std::function<void(HouseNumbers&)> HousesWalked;
+
 private:
     struct Finding {
         bool checked = false;
         bool unchanged = false;
         std::uint64_t sequence = 0;
         std::string damage;
+        std::shared_ptr<HouseNumbers> houses;
     };
 
     // Looks in a thread of its own; checks unless the journal still stands at `unchangedAt`.

@@ -172,6 +172,14 @@ TForm1::TForm1(QWidget* parent)
     Label16 = Named(new QLabel(StatusBar1), "Label16");
     StatusBar1->addWidget(Label16, 1);
     Damage = new DamageWatch(Files, this);
+    Damage->HousesWalked = [this](HouseNumbers& houses) {
+        // Taken unless the window remembers the houses as they stand already, or the database
+        // changed again while they were walked.
+        const DatabaseStamp stamp = StampOf(Files);
+        if (!RememberedHouses.Holds(stamp) && houses.Holds(stamp)) {
+            RememberedHouses = std::move(houses);
+        }
+    };
     CheckpointTimer = new QTimer(this);
     CheckpointTimer->setObjectName(QStringLiteral("CheckpointTimer"));
     CheckpointTimer->setSingleShot(true);

@@ -1,7 +1,9 @@
+#include "app/damage_watch.h"
 #include "bench/bench_town.h"
 #include "bench/mapped_town.h"
 #include "bench/peak_memory.h"
 #include "bench/window_session.h"
+#include "store/entry_commands.h"
 
 #include <malloc.h>
 
@@ -62,9 +64,12 @@ FullSearch WindowAll(const BenchTown& town)
 {
     FullSearch side;
     WindowSession window;
-    window.Open(town.database);
     ::malloc_trim(0);
+    // All the window holds for the database counts: its lists, and the houses its check
+    // remembers in the background after opening.
     const PeakPrivateMemory memory;
+    window.Open(town.database);
+    window.Form().Damage->Wait();
     for (int run = 0; run < kFullRuns; ++run) {
         side.time.Time([&] { window.Search(""); });
     }
@@ -73,12 +78,79 @@ FullSearch WindowAll(const BenchTown& town)
     return side;
 }
 
+// The clerk's own command just before a search: a house added in the window to the middle
+// street, its number found by none of the searches; deleted again after the search.
+class OwnHouseAdd {
+public:
+    OwnHouseAdd(WindowSession& window, const BenchTown& town) : window_(window)
+    {
+        for (const Level level : kBranchLevels) {
+            window_.Click(level, town.path[IndexOf(level)].index);
+        }
+        fields_.assign(static_cast<std::size_t>(InfoOf(Level::House).fieldCount), "");
+        fields_[0] = "0+";
+    }
+
+    // Times `search` after the add, then deletes the house.
+    template <class Search>
+    void TimeAfter(Samples& samples, Search&& search)
+    {
+        window_.SetFields(Level::House, fields_);
+        window_.Add(Level::House);
+        samples.Time(search);
+        window_.Click(Level::House, window_.RowOf(Level::House, fields_[0]));
+        window_.Delete(Level::House);
+    }
+
+private:
+    WindowSession& window_;
+    std::vector<std::string> fields_;
+};
+
+// Another program's command before a search: a house added to the middle street through the
+// store, its number found by none of the searches; the window catches up with it untimed, as it
+// does by itself within a second. Deleted again after the round's searches.
+class OtherProgramsHouse {
+public:
+    OtherProgramsHouse(WindowSession& window, const BenchTown& town, const std::string& database)
+        : window_(window), parents_(town.path.begin(), town.path.begin() + IndexOf(Level::House))
+    {
+        files_.AssignNames(DeriveFileNames(database));
+        fields_.assign(static_cast<std::size_t>(InfoOf(Level::House).fieldCount), "");
+        fields_[0] = "0-";
+    }
+
+    void Add()
+    {
+        AddEntry(files_, Level::House, parents_, fields_);
+        window_.CatchUp();
+    }
+
+    void Delete()
+    {
+        std::vector<Selected> path = parents_;
+        path.push_back(SelectionOfKey(files_, Level::House, parents_, fields_[0]));
+        DeleteEntry(files_, Level::House, path);
+        CloseOpenFiles(files_);
+    }
+
+private:
+    WindowSession& window_;
+    std::vector<Selected> parents_;
+    FileSet files_;
+    std::vector<std::string> fields_;
+};
+
 // The search of one house number in one town, every side once a round, round by round.
 struct NumberSearch {
-    // The window's first search after a change, which walks every house chain, and the next,
-    // which takes the houses the first remembered.
+    // The window's first search after another program's change, which takes the houses the
+    // window's check walked in the background; the next; the first after the window's own
+    // add, which walks the chains of the street it wrote; and one while the window remembers
+    // nothing (before the check is over), which walks every house chain and remembers them.
     Samples windowFirst;
     Samples windowAgain;
+    Samples windowAfterOwnAdd;
+    Samples windowWalking;
     Samples map;
     Samples sqlite;
     long rows = 0;
@@ -89,13 +161,21 @@ NumberSearch NumberSearchByTurns(const BenchTown& town, const std::string& datab
     NumberSearch side;
     WindowSession window;
     window.Open(database);
+    OwnHouseAdd ownAdd(window, town);
+    OtherProgramsHouse otherAdd(window, town, database);
     const MappedTown mapped(DeriveFileNames(database));
     for (int round = 0; round < kNumberRounds; ++round) {
-        window.Form().RememberedHouses = HouseNumbers();
+        otherAdd.Add();
         side.windowFirst.Time([&] { window.Search(kNumber); });
         side.rows = window.SearchRows();
         side.windowAgain.Time([&] { window.Search(kNumber); });
         ExpectRows("the window's search again", window.SearchRows(), side.rows);
+        ownAdd.TimeAfter(side.windowAfterOwnAdd, [&] { window.Search(kNumber); });
+        ExpectRows("the window's search after its own add", window.SearchRows(), side.rows);
+        window.Form().RememberedHouses = HouseNumbers();
+        side.windowWalking.Time([&] { window.Search(kNumber); });
+        ExpectRows("the window's search remembering nothing", window.SearchRows(), side.rows);
+        otherAdd.Delete();
         TextStore mapCells;
         long mapRows = 0;
         side.map.Time([&] { mapRows = mapped.Search(kNumber, mapCells); });
@@ -121,6 +201,8 @@ struct PartOfWord {
     Samples otherCase;
     Samples numberPartFirst;
     Samples numberPart;
+    Samples numberPartAfterOwnAdd;
+    Samples numberPartWalking;
     Samples like;
     long streetRows = 0;
     long numberPartRows = 0;
@@ -132,18 +214,25 @@ PartOfWord PartOfWordSearches(const BenchTown& town)
     PartOfWord side;
     WindowSession window;
     window.Open(town.database);
+    OwnHouseAdd ownAdd(window, town);
+    OtherProgramsHouse otherAdd(window, town, town.database);
     for (int round = 0; round < kPartRounds; ++round) {
         side.exact.Time([&] { window.SearchStreet(kStreet, false); });
         side.streetRows = window.SearchRows();
         side.otherCase.Time([&] { window.SearchStreet(kStreetOtherCase, true); });
         ExpectRows("the search by part of a word in other letters", window.SearchRows(), side.streetRows);
-        // The first search after a change walks every house chain, and remembers their houses
-        // for the next.
-        window.Form().RememberedHouses = HouseNumbers();
+        otherAdd.Add();
         side.numberPartFirst.Time([&] { window.Search(kNumberPart, true); });
         side.numberPartRows = window.SearchRows();
         side.numberPart.Time([&] { window.Search(kNumberPart, true); });
         ExpectRows("the search by part of a number, again", window.SearchRows(), side.numberPartRows);
+        ownAdd.TimeAfter(side.numberPartAfterOwnAdd, [&] { window.Search(kNumberPart, true); });
+        ExpectRows("the search by part of a number after the window's own add", window.SearchRows(),
+                   side.numberPartRows);
+        window.Form().RememberedHouses = HouseNumbers();
+        side.numberPartWalking.Time([&] { window.Search(kNumberPart, true); });
+        ExpectRows("the search by part of a number remembering nothing", window.SearchRows(), side.numberPartRows);
+        otherAdd.Delete();
         std::vector<std::string> cells;
         long likeRows = 0;
         side.like.Time([&] { likeRows = town.sqlite.SearchNumbersLike(kNumberPart, cells); });
@@ -170,12 +259,20 @@ void RunSearches(const BenchTown& town, Report& report)
     const std::string number = "house number \"" + kNumber + "\" (" + std::to_string(ordered.rows) + " rows)";
     report.Ratio(all, window.time, "SQLite ordered join", sqlite.time, 0.5);
     report.Ratio(all, window.time, "map walk", map.time, 1.5);
-    report.Ratio(number + ", first after a change", ordered.windowFirst, "SQLite indexed", ordered.sqlite, 2.0);
+    report.Ratio(number + ", first after another program's change", ordered.windowFirst, "SQLite indexed", ordered.sqlite, 2.0);
     report.Ratio(number + ", again", ordered.windowAgain, "SQLite indexed", ordered.sqlite, 2.0);
+    report.Ratio(number + ", first after the window's own add", ordered.windowAfterOwnAdd, "SQLite indexed",
+                 ordered.sqlite, 2.0);
+    report.Ratio(number + ", the window remembering nothing", ordered.windowWalking, "SQLite indexed", ordered.sqlite,
+                 2.0);
     report.Ratio(number + ", map walk", ordered.map, "SQLite indexed", ordered.sqlite, 0);
-    report.Ratio(number + ", shuffled town, first after a change", shuffled.windowFirst, "SQLite indexed",
+    report.Ratio(number + ", shuffled town, first after another program's change", shuffled.windowFirst, "SQLite indexed",
                  shuffled.sqlite, 8.0);
     report.Ratio(number + ", shuffled town, again", shuffled.windowAgain, "SQLite indexed", shuffled.sqlite, 8.0);
+    report.Ratio(number + ", shuffled town, first after the window's own add", shuffled.windowAfterOwnAdd,
+                 "SQLite indexed", shuffled.sqlite, 8.0);
+    report.Ratio(number + ", shuffled town, the window remembering nothing", shuffled.windowWalking, "SQLite indexed",
+                 shuffled.sqlite, 8.0);
     report.Ratio(number + ", shuffled town, map walk", shuffled.map, "SQLite indexed", shuffled.sqlite, 0);
     report.Memory("private memory of the full search", window.memoryMiB, "SQLite join", sqlite.memoryMiB, 110);
 
@@ -185,6 +282,8 @@ void RunSearches(const BenchTown& town, Report& report)
     const std::string numberPart =
         "house numbers holding \"" + kNumberPart + "\" (" + std::to_string(part.numberPartRows) + " rows)";
     const std::string like = "SQLite LIKE '%" + kNumberPart + "%'";
-    report.Ratio(numberPart + ", first after a change", part.numberPartFirst, like, part.like, 0.5);
+    report.Ratio(numberPart + ", first after another program's change", part.numberPartFirst, like, part.like, 0.5);
     report.Ratio(numberPart + ", again", part.numberPart, like, part.like, 0.5);
+    report.Ratio(numberPart + ", first after the window's own add", part.numberPartAfterOwnAdd, like, part.like, 0.5);
+    report.Ratio(numberPart + ", the window remembering nothing", part.numberPartWalking, like, part.like, 0.5);
 }

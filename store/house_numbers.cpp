@@ -19,10 +19,11 @@ bool HouseNumbers::Find(Slot street, Slot head, Chain& chain) const
 
 void HouseNumbers::Clear()
 {
+    // The houses' streets stay, to save writing them all anew: a house recorded again gets its
+    // street, and Follow meets the others only as houses of no street or of a forgotten one.
     streets_.clear();
     slots_.clear();
     numbers_.Clear();
-    streetOf_.clear();
     stale_ = 0;
     complete_ = false;
 }
@@ -91,7 +92,7 @@ void HouseNumbers::Restamp(const DatabaseStamp& before, const DatabaseStamp& aft
 void HouseNumbers::ForgetStreetOf(Slot house)
 {
     const Slot street = streetOf_[static_cast<std::size_t>(house)];
-    if (street == NoLink) {
+    if (street == NoLink || static_cast<std::size_t>(street) >= streets_.size()) {
         return;
     }
     Street& recorded = streets_[static_cast<std::size_t>(street)];

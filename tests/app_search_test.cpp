@@ -1,5 +1,7 @@
 #include "tests/window_fixture.h"
 
+#include "app/damage_watch.h"
+
 #include "platform/open_dialog.h"
 #include "store/chain.h"
 #include "store/database_stamp.h"
@@ -10,6 +12,7 @@
 #include <QPushButton>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -239,6 +242,35 @@ TEST_F(SearchTest, ASearchAfterAChangeFindsTheChangedHouses)
     EXPECT_EQ(numbers(), (std::vector<std::string>{"19", "9", "9", "9", "29"})) << "another program's add";
     Search("", "", "", "9");
     EXPECT_EQ(numbers(), (std::vector<std::string>{"19", "9", "9", "9", "29"})) << "remembered";
+}
+
+// The check of a database just opened, or changed by another program, walks its houses too, so
+// that the clerk's next search takes them from memory; a damaged one is not walked.
+TEST_F(SearchTest, TheBackgroundCheckRemembersTheHousesForTheNextSearch)
+{
+    form->Damage->Wait();
+    EXPECT_TRUE(form->RememberedHouses.Holds(StampOf(form->Files))) << "after opening";
+    Search("", "", "", "9");
+    const std::vector<Row> nines = Results();
+
+    AddRecordUnder(files, Level::House, houselessStreet, MakeHouse("9"));
+    SyncFiles(files);
+    EXPECT_FALSE(form->RememberedHouses.Holds(StampOf(form->Files)));
+    form->Damage->Start();
+    form->Damage->Wait();
+    EXPECT_TRUE(form->RememberedHouses.Holds(StampOf(form->Files))) << "after another program's change";
+    Search("", "", "", "9");
+    EXPECT_EQ(Results().size(), nines.size() + 1);
+
+    // House 2 on Лесная links to itself: the check finds the loop.
+    std::vector<std::uint8_t> bytes = ReadBytes(files.HouseFile.Path());
+    const std::size_t next = static_cast<std::size_t>(house2OnLesnaya) * THouseRecord::kSize + THouseRecord::kNextOffset;
+    std::memcpy(&bytes[next], &house2OnLesnaya, sizeof house2OnLesnaya);
+    WriteBytes(files.HouseFile.Path(), bytes);
+    form->Damage->Start();
+    form->Damage->Wait();
+    ASSERT_NE(form->Files.KnownDamage, "");
+    EXPECT_FALSE(form->RememberedHouses.Holds(StampOf(form->Files))) << "a damaged database";
 }
 
 TEST_F(SearchTest, TheStatusLineTellsHowManyHousesWereFound)
