@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include "app/damage_watch.h"
 #include "platform/platform_error.h"
 #include "platform/text_boundary.h"
 #include "store/database_lock.h"
@@ -110,7 +111,8 @@ void TForm1::Button5Click()
     criteria.match = CheckBox1->isChecked() ? TextMatch::PartOfWord : TextMatch::Whole;
     ResultRows results(StringGrid2, RadioGroup1->ItemIndex());
     try {
-        WalkHouses(Files, {}, criteria, results, &RememberedHouses);
+        // While the check walks the houses for the next search, this one walks only its own.
+        WalkHouses(Files, {}, criteria, results, &RememberedHouses, !Damage->Looking());
     } catch (const std::bad_alloc&) {
         // Half a result would pass for the whole: none is shown.
         StringGrid2->SetRowCount(0);

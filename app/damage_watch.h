@@ -33,6 +33,8 @@ public:
     void Start();
     // Waits for the look under way, if any, and takes its result (for tests).
     void Wait();
+    // Whether a look is under way: it may end in a walk of the houses.
+    bool Looking() const { return busy_; }
 
     // How often the watch looks whether another program has changed the database.
     static constexpr int kPollMilliseconds = 3000;

@@ -108,23 +108,18 @@ private:
 };
 
 // Another program's command before a search: a house added to the middle street through the
-// store, its number found by none of the searches; the window catches up with it untimed, as it
-// does by itself within a second. Deleted again after the round's searches.
+// store, its number found by none of the searches, and deleted again.
 class OtherProgramsHouse {
 public:
-    OtherProgramsHouse(WindowSession& window, const BenchTown& town, const std::string& database)
-        : window_(window), parents_(town.path.begin(), town.path.begin() + IndexOf(Level::House))
+    OtherProgramsHouse(const BenchTown& town, const std::string& database)
+        : parents_(town.path.begin(), town.path.begin() + IndexOf(Level::House))
     {
         files_.AssignNames(DeriveFileNames(database));
         fields_.assign(static_cast<std::size_t>(InfoOf(Level::House).fieldCount), "");
         fields_[0] = "0-";
     }
 
-    void Add()
-    {
-        AddEntry(files_, Level::House, parents_, fields_);
-        window_.CatchUp();
-    }
+    void Add() { AddEntry(files_, Level::House, parents_, fields_); }
 
     void Delete()
     {
@@ -135,7 +130,6 @@ public:
     }
 
 private:
-    WindowSession& window_;
     std::vector<Selected> parents_;
     FileSet files_;
     std::vector<std::string> fields_;
@@ -145,8 +139,8 @@ private:
 struct NumberSearch {
     // The window's first search after another program's change, which takes the houses the
     // window's check walked in the background; the next; the first after the window's own
-    // add, which walks the chains of the street it wrote; and one while the window remembers
-    // nothing (before the check is over), which walks every house chain and remembers them.
+    // add, which walks the chains of the street it wrote; and one right after another
+    // program's change, while the check is still under way, which walks every house chain.
     Samples windowFirst;
     Samples windowAgain;
     Samples windowAfterOwnAdd;
@@ -162,20 +156,22 @@ NumberSearch NumberSearchByTurns(const BenchTown& town, const std::string& datab
     WindowSession window;
     window.Open(database);
     OwnHouseAdd ownAdd(window, town);
-    OtherProgramsHouse otherAdd(window, town, database);
+    OtherProgramsHouse other(town, database);
     const MappedTown mapped(DeriveFileNames(database));
     for (int round = 0; round < kNumberRounds; ++round) {
-        otherAdd.Add();
+        other.Add();
+        window.CatchUp();
         side.windowFirst.Time([&] { window.Search(kNumber); });
         side.rows = window.SearchRows();
         side.windowAgain.Time([&] { window.Search(kNumber); });
         ExpectRows("the window's search again", window.SearchRows(), side.rows);
         ownAdd.TimeAfter(side.windowAfterOwnAdd, [&] { window.Search(kNumber); });
         ExpectRows("the window's search after its own add", window.SearchRows(), side.rows);
-        window.Form().RememberedHouses = HouseNumbers();
+        other.Delete();
+        window.CatchUpWhileChecking();
         side.windowWalking.Time([&] { window.Search(kNumber); });
-        ExpectRows("the window's search remembering nothing", window.SearchRows(), side.rows);
-        otherAdd.Delete();
+        window.WaitForTheCheck();
+        ExpectRows("the window's search while the check is under way", window.SearchRows(), side.rows);
         TextStore mapCells;
         long mapRows = 0;
         side.map.Time([&] { mapRows = mapped.Search(kNumber, mapCells); });
@@ -215,13 +211,14 @@ PartOfWord PartOfWordSearches(const BenchTown& town)
     WindowSession window;
     window.Open(town.database);
     OwnHouseAdd ownAdd(window, town);
-    OtherProgramsHouse otherAdd(window, town, town.database);
+    OtherProgramsHouse other(town, town.database);
     for (int round = 0; round < kPartRounds; ++round) {
         side.exact.Time([&] { window.SearchStreet(kStreet, false); });
         side.streetRows = window.SearchRows();
         side.otherCase.Time([&] { window.SearchStreet(kStreetOtherCase, true); });
         ExpectRows("the search by part of a word in other letters", window.SearchRows(), side.streetRows);
-        otherAdd.Add();
+        other.Add();
+        window.CatchUp();
         side.numberPartFirst.Time([&] { window.Search(kNumberPart, true); });
         side.numberPartRows = window.SearchRows();
         side.numberPart.Time([&] { window.Search(kNumberPart, true); });
@@ -229,10 +226,12 @@ PartOfWord PartOfWordSearches(const BenchTown& town)
         ownAdd.TimeAfter(side.numberPartAfterOwnAdd, [&] { window.Search(kNumberPart, true); });
         ExpectRows("the search by part of a number after the window's own add", window.SearchRows(),
                    side.numberPartRows);
-        window.Form().RememberedHouses = HouseNumbers();
+        other.Delete();
+        window.CatchUpWhileChecking();
         side.numberPartWalking.Time([&] { window.Search(kNumberPart, true); });
-        ExpectRows("the search by part of a number remembering nothing", window.SearchRows(), side.numberPartRows);
-        otherAdd.Delete();
+        window.WaitForTheCheck();
+        ExpectRows("the search by part of a number while the check is under way", window.SearchRows(),
+                   side.numberPartRows);
         std::vector<std::string> cells;
         long likeRows = 0;
         side.like.Time([&] { likeRows = town.sqlite.SearchNumbersLike(kNumberPart, cells); });
@@ -263,7 +262,7 @@ void RunSearches(const BenchTown& town, Report& report)
     report.Ratio(number + ", again", ordered.windowAgain, "SQLite indexed", ordered.sqlite, 2.0);
     report.Ratio(number + ", first after the window's own add", ordered.windowAfterOwnAdd, "SQLite indexed",
                  ordered.sqlite, 2.0);
-    report.Ratio(number + ", the window remembering nothing", ordered.windowWalking, "SQLite indexed", ordered.sqlite,
+    report.Ratio(number + ", right after another program's change, the check under way", ordered.windowWalking, "SQLite indexed", ordered.sqlite,
                  2.0);
     report.Ratio(number + ", map walk", ordered.map, "SQLite indexed", ordered.sqlite, 0);
     report.Ratio(number + ", shuffled town, first after another program's change", shuffled.windowFirst, "SQLite indexed",
@@ -271,7 +270,7 @@ void RunSearches(const BenchTown& town, Report& report)
     report.Ratio(number + ", shuffled town, again", shuffled.windowAgain, "SQLite indexed", shuffled.sqlite, 8.0);
     report.Ratio(number + ", shuffled town, first after the window's own add", shuffled.windowAfterOwnAdd,
                  "SQLite indexed", shuffled.sqlite, 8.0);
-    report.Ratio(number + ", shuffled town, the window remembering nothing", shuffled.windowWalking, "SQLite indexed",
+    report.Ratio(number + ", shuffled town, right after another program's change, the check under way", shuffled.windowWalking, "SQLite indexed",
                  shuffled.sqlite, 8.0);
     report.Ratio(number + ", shuffled town, map walk", shuffled.map, "SQLite indexed", shuffled.sqlite, 0);
     report.Memory("private memory of the full search", window.memoryMiB, "SQLite join", sqlite.memoryMiB, 110);
@@ -285,5 +284,5 @@ void RunSearches(const BenchTown& town, Report& report)
     report.Ratio(numberPart + ", first after another program's change", part.numberPartFirst, like, part.like, 0.5);
     report.Ratio(numberPart + ", again", part.numberPart, like, part.like, 0.5);
     report.Ratio(numberPart + ", first after the window's own add", part.numberPartAfterOwnAdd, like, part.like, 0.5);
-    report.Ratio(numberPart + ", the window remembering nothing", part.numberPartWalking, like, part.like, 0.5);
+    report.Ratio(numberPart + ", right after another program's change, the check under way", part.numberPartWalking, like, part.like, 0.5);
 }

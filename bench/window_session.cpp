@@ -53,8 +53,19 @@ void WindowSession::Settle()
 
 void WindowSession::CatchUp()
 {
+    CatchUpWhileChecking();
+    WaitForTheCheck();
+}
+
+void WindowSession::CatchUpWhileChecking()
+{
     Dispatch([this] { form_.CatchUpWithOtherPrograms(); });
     form_.Damage->Start();
+    Settle();
+}
+
+void WindowSession::WaitForTheCheck()
+{
     form_.Damage->Wait();
     Settle();
 }

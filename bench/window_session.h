@@ -23,6 +23,10 @@ public:
     // database, done untimed before a timed action: the lists caught up, the background check
     // of the changed database over.
     void CatchUp();
+    // The same in the moment before the check is over: it goes on in the background until
+    // WaitForTheCheck.
+    void CatchUpWhileChecking();
+    void WaitForTheCheck();
 
     // "Файл" → "Открыть" answering `database`.
     void Open(const std::string& database);

@@ -170,7 +170,7 @@ private:
 // How a walk of `scope` by `criteria` uses `remembered`: what it holds while it is the
 // database's, and a walk that meets every house records them anew.
 Remembering HowToRemember(FileSet& files, std::span<const Selected> scope, const HouseCriteria& criteria,
-                          HouseNumbers* remembered, DatabaseStamp& stamp)
+                          HouseNumbers* remembered, bool recordAnew, DatabaseStamp& stamp)
 {
     if (remembered == nullptr) {
         return Remembering::None;
@@ -183,7 +183,7 @@ Remembering HowToRemember(FileSet& files, std::span<const Selected> scope, const
     const bool everyStreet = scope.empty() && std::all_of(kBranchLevels.begin(), kBranchLevels.end(), [&](Level level) {
                                  return criteria.keys[IndexOf(level)].empty();
                              });
-    return everyStreet ? Remembering::Record : Remembering::None;
+    return everyStreet && recordAnew ? Remembering::Record : Remembering::None;
 }
 
 } // namespace
@@ -196,10 +196,10 @@ void OpenLevelFiles(FileSet& files)
 }
 
 void WalkHouses(FileSet& files, std::span<const Selected> scope, const HouseCriteria& criteria,
-                HierarchyVisitor& visitor, HouseNumbers* remembered)
+                HierarchyVisitor& visitor, HouseNumbers* remembered, bool recordAnew)
 {
     DatabaseStamp stamp;
-    const Remembering how = HowToRemember(files, scope, criteria, remembered, stamp);
+    const Remembering how = HowToRemember(files, scope, criteria, remembered, recordAnew, stamp);
     try {
         const ResolvedScope resolved = ResolveScope(files, scope);
         Walker(files, criteria, visitor, remembered, how).Scope(resolved, 0);

@@ -48,9 +48,10 @@ void OpenLevelFiles(FileSet& files);
 // from there instead of walking its chain (and reads whole only the houses it gives), and
 // walks and remembers anew the street chains of streets it does not hold as the files do; a
 // walk of every street (no scope, no key above the houses) of a database it does not hold
-// that ends without error leaves there the houses it met.
+// that ends without error leaves there the houses it met, unless `recordAnew` is false (the
+// houses are being walked for it elsewhere).
 void WalkHouses(FileSet& files, std::span<const Selected> scope, const HouseCriteria& criteria,
-                HierarchyVisitor& visitor, HouseNumbers* remembered = nullptr);
+                HierarchyVisitor& visitor, HouseNumbers* remembered = nullptr, bool recordAnew = true);
 
 // The children of a selection in chain order: the districts when `selected` is empty, else the
 // entries of the level below the last selected one (at most a street). Branches are given as

@@ -62,8 +62,9 @@ struct ParkingPlace {
 
 class PosixFile final : public FileHandle {
 public:
-    PosixFile(int fd, PathType type, MappedReads mapped, ParkedDescriptors& park, std::optional<ParkingPlace> place)
-        : fd_(fd), type_(type), mapped_(std::move(mapped)), park_(park), place_(std::move(place))
+    PosixFile(int fd, PathType type, FileIdentity identity, MappedReads mapped, ParkedDescriptors& park,
+              std::optional<ParkingPlace> place)
+        : fd_(fd), type_(type), identity_(identity), mapped_(std::move(mapped)), park_(park), place_(std::move(place))
     {
     }
     ~PosixFile() override
@@ -172,14 +173,9 @@ public:
 
     std::uint64_t Size() override { return static_cast<std::uint64_t>(Stat().st_size); }
 
-    // What an open file is never changes: it was asked on opening.
+    // What an open file is, and which file it is, never change: both were asked on opening.
     PathType Type() override { return type_; }
-
-    FileIdentity Identity() override
-    {
-        const struct stat info = Stat();
-        return FileIdentity{info.st_dev, info.st_ino};
-    }
+    FileIdentity Identity() override { return identity_; }
 
     void Truncate(std::uint64_t size) override
     {
@@ -241,6 +237,7 @@ private:
 
     int fd_;
     PathType type_;
+    FileIdentity identity_;
     MappedReads mapped_;
     ParkedDescriptors& park_;
     std::optional<ParkingPlace> place_;
@@ -255,13 +252,15 @@ std::unique_ptr<FileHandle> HandleOf(int fd, const struct stat& info, int readsB
                                      ParkedDescriptors& park, std::optional<ParkingPlace> place)
 {
     const PathType type = TypeOfMode(info.st_mode);
+    const FileIdentity identity{info.st_dev, info.st_ino};
     std::shared_ptr<const FileMapping> kept;
     if (type == PathType::Regular && readsBeforeMapping != PosixFileSystem::kNeverMap) {
-        kept = mappings.Find(FileIdentity{info.st_dev, info.st_ino});
+        kept = mappings.Find(identity);
     }
     return std::make_unique<PosixFile>(
-        fd, type, MappedReads(readsBeforeMapping, mappings, std::move(kept), static_cast<std::uint64_t>(info.st_size)),
-        park, std::move(place));
+        fd, type, identity,
+        MappedReads(readsBeforeMapping, mappings, std::move(kept), static_cast<std::uint64_t>(info.st_size)), park,
+        std::move(place));
 }
 
 } // namespace

@@ -206,6 +206,22 @@ TEST_F(RememberedHousesTest, WalksGiveTheSameWhetherTheyRememberOrTakeTheRemembe
     }
 }
 
+TEST_F(RememberedHousesTest, AWalkThatIsNotToRecordTakesWhatIsHeldAndRecordsNothingElse)
+{
+    const std::array<std::string, kLevelCount> twelve = {"", "", "", "12"};
+    const Lines plain = Walked({}, twelve, TextMatch::PartOfWord, nullptr);
+    Trace trace;
+    WalkHouses(files, {}, HouseCriteria{twelve, TextMatch::PartOfWord}, trace, &remembered, false);
+    EXPECT_EQ(trace.lines, plain);
+    EXPECT_FALSE(remembered.Holds(StampOf(files)));
+
+    RememberAll();
+    Trace taken;
+    WalkHouses(files, {}, HouseCriteria{twelve, TextMatch::PartOfWord}, taken, &remembered, false);
+    EXPECT_EQ(taken.lines, plain);
+    EXPECT_TRUE(remembered.Holds(StampOf(files)));
+}
+
 TEST_F(RememberedHousesTest, AChangedDatabaseIsWalkedAgainAndRememberedAnew)
 {
     RememberAll();
