@@ -28,7 +28,8 @@ void TForm1::LeaveOpenDatabase()
 {
     CheckpointOpenDatabase();
     History.Clear();
-    RememberedHouses = HouseNumbers();
+    // Their memory stays for the next walk: handing it back would hold up the opening.
+    RememberedHouses.Clear();
     UpdateUndoItems();
 }
 
