@@ -37,8 +37,11 @@ public:
         const qreal ratio = painter->device()->devicePixelRatioF();
         QImage band(QSize(whole.width(), kBandLines) * ratio, QImage::Format_ARGB32_Premultiplied);
         band.setDevicePixelRatio(ratio);
+        // What shows through where the style leaves a scroll bar unpainted: the window's
+        // colour, so that every pixel is painted and nothing behind has to be drawn first.
+        const QColor beneath = option->palette.color(QPalette::Window);
         for (int top = whole.top(); top <= whole.bottom(); top += kBandLines) {
-            band.fill(Qt::transparent);
+            band.fill(beneath);
             QPainter bandPainter(&band);
             bandPainter.setPen(painter->pen());
             bandPainter.setBrush(painter->brush());
@@ -70,6 +73,8 @@ QStyle* SharedStyle()
 
 void PaintScrollBarsInBands(QAbstractScrollArea* area)
 {
-    area->verticalScrollBar()->setStyle(SharedStyle());
-    area->horizontalScrollBar()->setStyle(SharedStyle());
+    for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()}) {
+        bar->setStyle(SharedStyle());
+        bar->setAttribute(Qt::WA_OpaquePaintEvent);
+    }
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEvent>
+#include <QImage>
 #include <QScrollBar>
 #include <QTest>
 
@@ -15,12 +17,28 @@ namespace {
 void ExpectPaintedAsWhole(QScrollBar* bar)
 {
     ASSERT_TRUE(bar->isVisible());
-    const QImage banded = bar->grab().toImage();
+    // Compared pixel for pixel in one format: a bar that paints every pixel grabs without an
+    // alpha channel.
+    const QImage banded = bar->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     bar->setStyle(QApplication::style());
-    const QImage whole = bar->grab().toImage();
+    const QImage whole = bar->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     EXPECT_EQ(banded.size(), bar->size());
     EXPECT_TRUE(banded == whole);
 }
+
+// Counts the paint events a widget gets.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
 
 struct ListCase {
     int items;
@@ -65,4 +83,37 @@ TEST(BandedGridTest, BothScrollBarsLookAsPaintedWhole)
     QApplication::processEvents();
     ExpectPaintedAsWhole(grid.verticalScrollBar());
     ExpectPaintedAsWhole(grid.horizontalScrollBar());
+}
+
+// A scroll bar covers its place with its own pixels: when it changes, the window, the list's
+// frame and the bar's container behind it are not drawn again first.
+TEST(BandedListTest, AChangedScrollBarIsDrawnAloneNotWhatLiesBehindIt)
+{
+    QWidget window;
+    window.resize(300, 400);
+    ListBox list(&window);
+    list.setGeometry(10, 10, 137, 305);
+    for (int i = 0; i < 60; ++i) {
+        list.Append("street " + std::to_string(i));
+    }
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QScrollBar* bar = list.verticalScrollBar();
+    QImage bare(bar->size(), QImage::Format_ARGB32_Premultiplied);
+    bare.fill(Qt::transparent);
+    bar->render(&bare, QPoint(), QRegion(), QWidget::RenderFlags());
+    for (int y = 0; y < bare.height(); ++y) {
+        for (int x = 0; x < bare.width(); ++x) {
+            ASSERT_EQ(qAlpha(bare.pixel(x, y)), 255) << "the bar leaves (" << x << ", " << y << ") to what lies behind";
+        }
+    }
+
+    const PaintCount behind(&window);
+    const PaintCount container(bar->parentWidget());
+    const PaintCount own(bar);
+    bar->update();
+    QApplication::processEvents();
+    EXPECT_GE(own.paints, 1);
+    EXPECT_EQ(behind.paints, 0);
+    EXPECT_EQ(container.paints, 0);
 }
