@@ -45,7 +45,7 @@ void TForm1::N2Click()
     }
     if (opened) {
         RefuseSharedFiles(Files);
-        Damage->Start();
+        Damage->StartOnceDrawn();
         return;
     }
     ClearInterruptedMaking(Files.DistrictFile.System(), names);
@@ -70,7 +70,7 @@ void TForm1::N3Click()
     LeaveOpenDatabase();
     Files.AssignNames(names);
     ShowDistricts();
-    Damage->Start();
+    Damage->StartOnceDrawn();
 }
 
 void TForm1::ShowDistricts()

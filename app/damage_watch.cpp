@@ -29,14 +29,19 @@ std::string DamageMessage(const std::string& path, const Problem& problem)
 
 } // namespace
 
-DamageWatch::DamageWatch(FileSet& files, QObject* parent) : QObject(parent), files_(files), poll_(new QTimer(this))
+DamageWatch::DamageWatch(FileSet& files, QObject* parent)
+    : QObject(parent), files_(files), poll_(new QTimer(this)), dueCheck_(new QTimer(this))
 {
     poll_->setObjectName(QStringLiteral("DamagePollTimer"));
     poll_->setInterval(kPollMilliseconds);
     connect(poll_, &QTimer::timeout, this, &DamageWatch::Poll);
+    dueCheck_->setSingleShot(true);
+    dueCheck_->setInterval(kStartDelayMilliseconds);
+    connect(dueCheck_, &QTimer::timeout, this, [this] { Look(std::nullopt); });
     // A command that writes right after the database was opened waits for the check: the lock
     // the check gives back would otherwise let it through before the finding arrives.
     files_.BeforeChange = [this] {
+        BeginDueCheck();
         if (busy_) {
             Wait();
         }
@@ -57,12 +62,34 @@ void DamageWatch::Start()
 {
     checkedAt_.reset();
     ownChangesAtCheck_ = 0;
+    dueCheck_->stop();
     Look(std::nullopt);
     poll_->start();
 }
 
+void DamageWatch::StartOnceDrawn()
+{
+    checkedAt_.reset();
+    ownChangesAtCheck_ = 0;
+    // What a look begun before finds is not this opening's.
+    ++generation_;
+    dueCheck_->start();
+    poll_->start();
+}
+
+void DamageWatch::BeginDueCheck()
+{
+    if (dueCheck_->isActive()) {
+        dueCheck_->stop();
+        Look(std::nullopt);
+    }
+}
+
+bool DamageWatch::Looking() const { return busy_ || dueCheck_->isActive(); }
+
 void DamageWatch::Wait()
 {
+    BeginDueCheck();
     if (worker_.joinable()) {
         worker_.join();
     }
@@ -71,7 +98,7 @@ void DamageWatch::Wait()
 
 void DamageWatch::Poll()
 {
-    if (busy_ || !files_.DistrictFile.IsNamed()) {
+    if (busy_ || dueCheck_->isActive() || !files_.DistrictFile.IsNamed()) {
         return;
     }
     // The window's own changes since the check change nothing it found: unchanged is a

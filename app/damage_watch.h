@@ -31,13 +31,19 @@ public:
 
     // A check of the database the set is named for now.
     void Start();
-    // Waits for the look under way, if any, and takes its result (for tests).
+    // The same for a database just opened, begun a moment later, once the window has drawn it:
+    // on two cores the check would take the other one from the drawing. A command that writes,
+    // or Wait, begins it at once.
+    void StartOnceDrawn();
+    // Waits for the look under way or due, if any, and takes its result.
     void Wait();
-    // Whether a look is under way: it may end in a walk of the houses.
-    bool Looking() const { return busy_; }
+    // Whether a look is under way or due: it may end in a walk of the houses.
+    bool Looking() const;
 
     // How often the watch looks whether another program has changed the database.
     static constexpr int kPollMilliseconds = 3000;
+    // How long after an opening its check begins.
+    static constexpr int kStartDelayMilliseconds = 100;
 
     // Receives the houses of the database the set is named for, walked and remembered after a
     // check found it sound.
@@ -54,12 +60,15 @@ private:
 
     // Looks in a thread of its own; checks unless the journal still stands at `unchangedAt`.
     void Look(std::optional<std::uint64_t> unchangedAt);
+    // Begins the check an opening left due, if it has not begun.
+    void BeginDueCheck();
     void Poll();
     void Take(std::uint64_t generation, const std::string& path, const Finding& finding);
     static Finding Examine(const std::string& path, std::optional<std::uint64_t> unchangedAt);
 
     FileSet& files_;
     QTimer* poll_;
+    QTimer* dueCheck_;
     std::thread worker_;
     // Looks that a newer one replaced before they ended: they run on, and their findings are
     // dropped; joined when the watch goes.

@@ -6,6 +6,7 @@
 #include "tools/export.h"
 
 #include <QMetaObject>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -130,6 +131,17 @@ TEST_F(SharedChainTest, AWriteRightAfterOpeningWaitsForTheCheck)
     AddDistrict("Я");
     EXPECT_NE(LastMessage().find("housing-tool repair"), std::string::npos) << LastMessage();
     EXPECT_EQ(AllBytes(), before);
+}
+
+// The check of a database just opened begins a moment after the window has drawn it, by
+// itself: nobody has to wait for it or write first.
+TEST_F(SharedChainTest, TheOpeningsCheckBeginsByItselfOnceTheWindowIsDrawn)
+{
+    Open();
+    EXPECT_TRUE(form->Damage->Looking());
+    EXPECT_EQ(form->Files.KnownDamage, "") << "found before the window was drawn";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !form->Files.KnownDamage.empty(); }, 5000));
+    EXPECT_FALSE(form->Damage->Looking());
 }
 
 // A sound database stays writable once checked; another program that damages it later is
