@@ -1,10 +1,10 @@
 #include "platform/list_box.h"
 #include "platform/string_grid.h"
+#include "tests/event_count.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QEvent>
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
@@ -25,20 +25,6 @@ void ExpectPaintedAsWhole(QScrollBar* bar)
     EXPECT_EQ(banded.size(), bar->size());
     EXPECT_TRUE(banded == whole);
 }
-
-// Counts the paint events a widget gets.
-class PaintCount : public QObject {
-public:
-    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        paints += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
-};
 
 struct ListCase {
     int items;
@@ -108,12 +94,12 @@ TEST(BandedListTest, AChangedScrollBarIsDrawnAloneNotWhatLiesBehindIt)
         }
     }
 
-    const PaintCount behind(&window);
-    const PaintCount container(bar->parentWidget());
-    const PaintCount own(bar);
+    const EventCount behind(&window, {QEvent::Paint});
+    const EventCount container(bar->parentWidget(), {QEvent::Paint});
+    const EventCount own(bar, {QEvent::Paint});
     bar->update();
     QApplication::processEvents();
-    EXPECT_GE(own.paints, 1);
-    EXPECT_EQ(behind.paints, 0);
-    EXPECT_EQ(container.paints, 0);
+    EXPECT_GE(own.count, 1);
+    EXPECT_EQ(behind.count, 0);
+    EXPECT_EQ(container.count, 0);
 }

@@ -1,5 +1,6 @@
 #include "platform/platform_error.h"
 #include "platform/string_grid.h"
+#include "tests/event_count.h"
 
 #include <gtest/gtest.h>
 
@@ -235,20 +236,6 @@ TEST(StringGrid, ManyChangesReachTheViewAsOneNotice)
 
 namespace {
 
-// Counts the times a widget was hidden or shown.
-class VisibilityChanges : public QObject {
-public:
-    explicit VisibilityChanges(QWidget* widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        count += event->type() == QEvent::Hide || event->type() == QEvent::Show ? 1 : 0;
-        return false;
-    }
-};
-
 // Fills the grid as a chain is shown in it: its columns, one row cut back to, the heading
 // cells, then `rows` rows whose first cell ends in `mark`; `current` made the current row.
 void Refill(StringGrid& grid, int rows, const std::string& mark, int current)
@@ -286,8 +273,8 @@ TEST(StringGrid, ARefillKeepingTheColumnsLeavesTheScrollBarsStanding)
 
     QSignalSpy resets(grid.model(), &QAbstractItemModel::modelReset);
     // A scroll area shows and hides the boxes its scroll bars stand in.
-    VisibilityChanges horizontal(grid.horizontalScrollBar()->parentWidget());
-    VisibilityChanges vertical(grid.verticalScrollBar()->parentWidget());
+    EventCount horizontal(grid.horizontalScrollBar()->parentWidget(), {QEvent::Hide, QEvent::Show});
+    EventCount vertical(grid.verticalScrollBar()->parentWidget(), {QEvent::Hide, QEvent::Show});
     const struct {
         int rows;
         int current;
