@@ -5,7 +5,6 @@
 #include "store/whole_transfer.h"
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -72,9 +71,8 @@ private:
     std::vector<std::uint8_t> chunk_;
 };
 
-// Records read at once to find what a command changed in them: few enough that the compare
-// finds them still in the processor's nearest caches.
-constexpr std::size_t kRunRecords = 32;
+// Records read at once to find what a command changed in them.
+constexpr std::size_t kRunRecords = 1024;
 
 // Calls `run(first, last)` for each run of consecutive slots in `slots` (ascending), as
 // positions [first, last) in it, none longer than `longest`.
@@ -91,56 +89,36 @@ void ForEachRun(const std::vector<Slot>& slots, std::size_t longest, Run&& run)
     }
 }
 
-std::uint64_t Word(const std::uint8_t* bytes)
-{
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-}
-
-// The first position from `i` on where `before` and `after` differ; their size when none.
-// Equal stretches, most of a record, are passed four words at a time.
-std::size_t FirstDifference(const std::uint8_t* before, const std::uint8_t* after, std::size_t i, std::size_t size)
-{
-    while (i + 32 <= size && ((Word(before + i) ^ Word(after + i)) | (Word(before + i + 8) ^ Word(after + i + 8)) |
-                              (Word(before + i + 16) ^ Word(after + i + 16)) |
-                              (Word(before + i + 24) ^ Word(after + i + 24))) == 0) {
-        i += 32;
-    }
-    while (i + 8 <= size) {
-        const std::uint64_t differing = Word(before + i) ^ Word(after + i);
-        if (differing != 0) {
-            // Words load least significant byte first on the machines this runs on.
-            static_assert(std::endian::native == std::endian::little);
-            return i + static_cast<std::size_t>(std::countr_zero(differing)) / 8;
-        }
-        i += 8;
-    }
-    while (i < size && before[i] == after[i]) {
-        ++i;
-    }
-    return i;
-}
-
-// The runs where `after` differs from `before`, joined across equal stretches shorter than
-// kJoinGap.
+// The runs where `after` differs from `before`, joined across short equal stretches.
 void AddDifferences(FileChange& change, std::uint64_t offset, std::span<const std::uint8_t> before,
                     std::span<const std::uint8_t> after)
 {
+    std::size_t i = 0;
     const std::size_t size = after.size();
-    std::size_t i = FirstDifference(before.data(), after.data(), 0, size);
     while (i < size) {
+        // Equal stretches, most of a record, are passed a cache line, then eight bytes, at a time.
+        while (i + 64 <= size && std::memcmp(before.data() + i, after.data() + i, 64) == 0) {
+            i += 64;
+        }
+        while (i + 8 <= size && std::memcmp(before.data() + i, after.data() + i, 8) == 0) {
+            i += 8;
+        }
+        while (i < size && before[i] == after[i]) {
+            ++i;
+        }
+        if (i == size) {
+            return;
+        }
         const std::size_t start = i;
         std::size_t end = i;
-        while (true) {
-            while (end < size && before[end] != after[end]) {
-                ++end;
-            }
-            i = FirstDifference(before.data(), after.data(), end, size);
-            if (i == size || i - end >= kJoinGap) {
+        while (i < size) {
+            if (before[i] != after[i]) {
+                end = ++i;
+            } else if (i - end >= kJoinGap) {
                 break;
+            } else {
+                ++i;
             }
-            end = i;
         }
         change.AddRange(offset + start, before.subspan(start, end - start), after.subspan(start, end - start));
     }
