@@ -78,17 +78,23 @@ FullSearch WindowAll(const BenchTown& town)
     return side;
 }
 
+// A house of the middle street numbered `number`, which none of the searches finds.
+std::vector<std::string> UnsoughtHouse(const char* number)
+{
+    std::vector<std::string> fields(static_cast<std::size_t>(InfoOf(Level::House).fieldCount), "");
+    fields[0] = number;
+    return fields;
+}
+
 // The clerk's own command just before a search: a house added in the window to the middle
 // street, its number found by none of the searches; deleted again after the search.
 class OwnHouseAdd {
 public:
-    OwnHouseAdd(WindowSession& window, const BenchTown& town) : window_(window)
+    OwnHouseAdd(WindowSession& window, const BenchTown& town) : window_(window), fields_(UnsoughtHouse("0+"))
     {
         for (const Level level : kBranchLevels) {
             window_.Click(level, town.path[IndexOf(level)].index);
         }
-        fields_.assign(static_cast<std::size_t>(InfoOf(Level::House).fieldCount), "");
-        fields_[0] = "0+";
     }
 
     // Times `search` after the add, then deletes the house.
@@ -112,11 +118,9 @@ private:
 class OtherProgramsHouse {
 public:
     OtherProgramsHouse(const BenchTown& town, const std::string& database)
-        : parents_(town.path.begin(), town.path.begin() + IndexOf(Level::House))
+        : parents_(town.path.begin(), town.path.begin() + IndexOf(Level::House)), fields_(UnsoughtHouse("0-"))
     {
         files_.AssignNames(DeriveFileNames(database));
-        fields_.assign(static_cast<std::size_t>(InfoOf(Level::House).fieldCount), "");
-        fields_[0] = "0-";
     }
 
     void Add() { AddEntry(files_, Level::House, parents_, fields_); }
