@@ -2,7 +2,7 @@
 
 #include "store/slot.h"
 
-#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -11,65 +11,51 @@
 #include <vector>
 
 // The records one file's command has written and not yet committed, by slot: kept in memory,
-// and what the file's reads see in place of the file's own bytes. The records, all of the
-// file's one size, lie side by side in blocks of a fixed size, in the order first written:
-// thousands of them cost a few allocations, none of them moved once placed.
+// and what the file's reads see in place of the file's own bytes. Records written whole lie
+// side by side in blocks of a fixed size, in the order first written: thousands of them cost
+// a few allocations, none of them moved once placed. Released slots, whose records all equal
+// one image but for their link, keep only the link beside that image: a subtree of thousands
+// released is neither copied record by record nor read back from thousands of places.
 class PendingRecords {
 public:
-    // The record kept for `slot`; empty when there is none.
-    std::span<const std::uint8_t> Find(Slot slot) const
-    {
-        const auto found = at_.find(slot);
-        if (found == at_.end()) {
-            return {};
-        }
-        return {Record(found->second), recordSize_};
-    }
+    // Copies the bytes from `offset` within the record kept for `slot` into `bytes`; false
+    // when none is kept.
+    bool CopyOut(Slot slot, std::size_t offset, std::span<std::uint8_t> bytes) const;
+    // The record kept for `slot`, made whole in `scratch` (a record's size) when it is kept as
+    // a released one; empty when none is kept.
+    std::span<const std::uint8_t> Whole(Slot slot, std::span<std::uint8_t> scratch) const;
+    // Appends the pieces that, one after the other, make the record kept for `slot`.
+    void AppendPieces(Slot slot, std::vector<std::span<const std::uint8_t>>& pieces) const;
 
-    void Put(Slot slot, std::span<const std::uint8_t> record)
-    {
-        const auto [found, added] = at_.try_emplace(slot, at_.size());
-        if (added) {
-            if (recordSize_ == 0) {
-                recordSize_ = record.size();
-                perBlock_ = std::max<std::size_t>(1, kBlockBytes / recordSize_);
-            }
-            if (found->second % perBlock_ == 0) {
-                blocks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(perBlock_ * recordSize_));
-            }
-            end_ = std::max(end_, slot + 1);
-        }
-        std::copy(record.begin(), record.end(), Record(found->second));
-    }
+    void Put(Slot slot, std::span<const std::uint8_t> record);
+    // Keeps `record` for a released `slot`: the same as Put, but a record that equals the
+    // released image kept so far, the link at `linkOffset` apart, keeps only its link.
+    void PutReleased(Slot slot, std::span<const std::uint8_t> record, std::size_t linkOffset);
 
-    bool Empty() const { return at_.empty(); }
+    bool Empty() const { return at_.empty() && released_.empty(); }
     // One past the highest slot written; 0 when none was.
     Slot End() const { return end_; }
-
     // The slots written, in ascending order.
-    std::vector<Slot> Slots() const
-    {
-        std::vector<Slot> written;
-        written.reserve(at_.size());
-        for (const auto& [slot, at] : at_) {
-            written.push_back(slot);
-        }
-        std::sort(written.begin(), written.end());
-        return written;
-    }
+    std::vector<Slot> Slots() const;
 
 private:
     static constexpr std::size_t kBlockBytes = 64 * 1024;
+    using Link = std::array<std::uint8_t, sizeof(Slot)>;
 
     std::uint8_t* Record(std::size_t index) const
     {
         return blocks_[index / perBlock_].get() + index % perBlock_ * recordSize_;
     }
+    bool MatchesImage(std::span<const std::uint8_t> record, std::size_t linkOffset) const;
 
-    // The records' places in the blocks, numbered in the order first written.
+    // The records kept whole: their places in the blocks, numbered in the order first written.
     std::unordered_map<Slot, std::size_t> at_;
     std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
     std::size_t recordSize_ = 0;
     std::size_t perBlock_ = 1;
+    // The released slots kept by their link alone, and the image they share.
+    std::unordered_map<Slot, Link> released_;
+    std::vector<std::uint8_t> image_;
+    std::size_t linkOffset_ = 0;
     Slot end_ = 0;
 };

@@ -167,9 +167,7 @@ void RecordFile::ReadExactly(std::uint64_t offset, std::span<std::uint8_t> bytes
     if (pending_ != nullptr) {
         // Every read lies within one record.
         const auto size = static_cast<std::uint64_t>(recordSize_);
-        const auto record = pending_->Find(static_cast<Slot>(offset / size));
-        if (!record.empty()) {
-            std::copy_n(record.begin() + static_cast<std::ptrdiff_t>(offset % size), bytes.size(), bytes.begin());
+        if (pending_->CopyOut(static_cast<Slot>(offset / size), static_cast<std::size_t>(offset % size), bytes)) {
             return;
         }
     }
@@ -199,6 +197,16 @@ void RecordFile::CutToWholeRecords()
     } catch (const std::system_error&) {
         // The write's own failure is the one to report; check finds a tail left here.
     }
+}
+
+void RecordFile::WriteReleased(std::span<const std::uint8_t> record, int linkOffset)
+{
+    if (pending_ != nullptr && handle_ && record.size() == static_cast<std::size_t>(recordSize_) && linkOffset >= 0) {
+        pending_->PutReleased(position_, record, static_cast<std::size_t>(linkOffset));
+        ++position_;
+        return;
+    }
+    Write(record);
 }
 
 void RecordFile::Write(std::span<const std::uint8_t> record)

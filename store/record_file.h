@@ -66,6 +66,10 @@ public:
     // A write that fails part-way past the old end of the file is cut back to whole records,
     // so a full disk never leaves a partial record behind.
     void Write(std::span<const std::uint8_t> record);
+    // Writes a released slot's record, as Write does. All released slots of a file hold the
+    // same image but for their link at `linkOffset`, so a command's transaction keeps one image
+    // and each slot's link instead of a copy of each record.
+    void WriteReleased(std::span<const std::uint8_t> record, int linkOffset);
     // The device and inode of the file open.
     FileIdentity Identity() const;
     // Whole records in the file; a partial tail does not count.

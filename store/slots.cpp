@@ -76,7 +76,7 @@ SlotRelease::SlotRelease(RecordFile& file, RecordShape shape)
 void SlotRelease::Release(Slot slot)
 {
     file_.Seek(slot);
-    file_.Write(header_);
+    file_.WriteReleased(header_, shape_.nextOffset);
     record_bytes::WriteLink(header_, shape_.nextOffset, slot);
     released_ = true;
 }

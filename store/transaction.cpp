@@ -162,15 +162,18 @@ JournalEntry Transaction::Describe(std::uint64_t sequence)
             change.sizeBefore = handle->Size();
             change.sizeAfter = std::max(change.sizeBefore, static_cast<std::uint64_t>(pending.End()) * recordSize);
             const std::vector<Slot>& slots = slots_[IndexOf(level)];
-            std::vector<std::uint8_t> before;
+            // The file's records of one run, read over whole: nothing is filled in first.
+            const std::size_t longest = std::min(slots.size(), kRunRecords) * recordSize;
+            const auto before = std::make_unique_for_overwrite<std::uint8_t[]>(longest);
+            std::vector<std::uint8_t> scratch(recordSize);
             ForEachRun(slots, kRunRecords, [&](std::size_t first, std::size_t last) {
                 const std::uint64_t offset = static_cast<std::uint64_t>(slots[first]) * recordSize;
-                before.resize((last - first) * recordSize);
-                ReadOrZeros(*handle, offset, before);
+                const std::span run(before.get(), (last - first) * recordSize);
+                ReadOrZeros(*handle, offset, run);
                 for (std::size_t k = first; k < last; ++k) {
                     AddDifferences(change, static_cast<std::uint64_t>(slots[k]) * recordSize,
-                                   std::span(before).subspan((k - first) * recordSize, recordSize),
-                                   pending.Find(slots[k]));
+                                   run.subspan((k - first) * recordSize, recordSize),
+                                   pending.Whole(slots[k], scratch));
                 }
             });
         } catch (const std::system_error& error) {
@@ -198,7 +201,7 @@ void Transaction::WriteInPlace()
             ForEachRun(slots, slots.size(), [&](std::size_t first, std::size_t last) {
                 records.clear();
                 for (std::size_t k = first; k < last; ++k) {
-                    records.push_back(pending.Find(slots[k]));
+                    pending.AppendPieces(slots[k], records);
                 }
                 handle->WriteGathered(static_cast<std::uint64_t>(slots[first]) * recordSize, records);
             });

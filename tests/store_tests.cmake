@@ -4,6 +4,7 @@ hr_add_test(store_tests
     ${CMAKE_CURRENT_LIST_DIR}/records_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/file_set_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/slots_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pending_records_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/chain_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cp1251_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/quoted_text_test.cpp
