@@ -108,6 +108,15 @@ void FileChange::AddRange(std::uint64_t offset, std::span<const std::uint8_t> be
     bytes.insert(bytes.end(), after.begin(), after.end());
 }
 
+void FileChange::Append(const FileChange& tail)
+{
+    const std::size_t at = bytes.size();
+    for (const JournalRange& range : tail.ranges) {
+        ranges.push_back({range.offset, range.length, at + range.at});
+    }
+    bytes.insert(bytes.end(), tail.bytes.begin(), tail.bytes.end());
+}
+
 std::span<const std::uint8_t> FileChange::Before(const JournalRange& range) const
 {
     return std::span(bytes).subspan(range.at, range.length);

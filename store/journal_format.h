@@ -54,6 +54,8 @@ struct FileChange {
     // `before` is as long as `after`, zeros past the old end of the file; neither may lie in
     // this change's own bytes, which the call may move.
     void AddRange(std::uint64_t offset, std::span<const std::uint8_t> before, std::span<const std::uint8_t> after);
+    // Adds the ranges of `tail`, a change of the same file whose ranges all lie past these.
+    void Append(const FileChange& tail);
     std::span<const std::uint8_t> Before(const JournalRange& range) const;
     std::span<const std::uint8_t> After(const JournalRange& range) const;
 

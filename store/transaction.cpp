@@ -8,7 +8,10 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <exception>
+#include <span>
 #include <system_error>
+#include <thread>
 
 namespace {
 
@@ -77,7 +80,7 @@ constexpr std::size_t kRunRecords = 1024;
 // Calls `run(first, last)` for each run of consecutive slots in `slots` (ascending), as
 // positions [first, last) in it, none longer than `longest`.
 template <class Run>
-void ForEachRun(const std::vector<Slot>& slots, std::size_t longest, Run&& run)
+void ForEachRun(std::span<const Slot> slots, std::size_t longest, Run&& run)
 {
     for (std::size_t first = 0; first < slots.size();) {
         std::size_t last = first + 1;
@@ -124,6 +127,75 @@ void AddDifferences(FileChange& change, std::uint64_t offset, std::span<const st
     }
 }
 
+// Adds to `change` where the records kept for `slots` (ascending) differ from the file's.
+void DescribeSlots(FileHandle& handle, const PendingRecords& pending, std::span<const Slot> slots,
+                   std::size_t recordSize, FileChange& change)
+{
+    // The file's records of one run, read over whole: nothing is filled in first.
+    const auto before = std::make_unique_for_overwrite<std::uint8_t[]>(std::min(slots.size(), kRunRecords) * recordSize);
+    std::vector<std::uint8_t> scratch(recordSize);
+    ForEachRun(slots, kRunRecords, [&](std::size_t first, std::size_t last) {
+        const std::uint64_t offset = static_cast<std::uint64_t>(slots[first]) * recordSize;
+        const std::span run(before.get(), (last - first) * recordSize);
+        ReadOrZeros(handle, offset, run);
+        for (std::size_t k = first; k < last; ++k) {
+            AddDifferences(change, static_cast<std::uint64_t>(slots[k]) * recordSize,
+                           run.subspan((k - first) * recordSize, recordSize), pending.Whole(slots[k], scratch));
+        }
+    });
+}
+
+// From this many records of one file on, a change is large: the second half of its records is
+// described on a thread of its own (reading and comparing megabytes of records takes longer
+// than starting one), and only its changed bytes are written in place, where the file's handle
+// has a way cheaper than writing the records whole.
+constexpr std::size_t kLargeChange = 4096;
+
+// DescribeSlots of the first half of `slots` through `handle`, and of the second half at the
+// same time through `second`, a handle of its own to the same file, their ranges joined in
+// order. A failure on either side is the one thrown.
+void DescribeOnTwoThreads(FileHandle& handle, FileHandle& second, const PendingRecords& pending,
+                          std::span<const Slot> slots, std::size_t recordSize, FileChange& change)
+{
+    const std::size_t half = slots.size() / 2;
+    FileChange tail;
+    std::exception_ptr tailFailure;
+    std::thread worker([&] {
+        try {
+            DescribeSlots(second, pending, slots.subspan(half), recordSize, tail);
+        } catch (...) {
+            tailFailure = std::current_exception();
+        }
+    });
+    try {
+        DescribeSlots(handle, pending, slots.first(half), recordSize, change);
+    } catch (...) {
+        worker.join();
+        throw;
+    }
+    worker.join();
+    if (tailFailure) {
+        std::rethrow_exception(tailFailure);
+    }
+    second.Close();
+    change.Append(tail);
+}
+
+// Writes the bytes `change` leaves after it through the handle's way for many small pieces;
+// false when it has none, or the change also sets a new size.
+bool WriteChangedBytes(FileHandle& handle, const FileChange& change)
+{
+    if (change.sizeAfter != change.sizeBefore) {
+        return false;
+    }
+    std::vector<PartWrite> writes;
+    writes.reserve(change.ranges.size());
+    for (const JournalRange& range : change.ranges) {
+        writes.push_back({range.offset, change.After(range)});
+    }
+    return handle.WriteEachInPlace(writes);
+}
+
 } // namespace
 
 Transaction::Transaction(FileSet& files) : files_(files)
@@ -153,31 +225,23 @@ JournalEntry Transaction::Describe(std::uint64_t sequence)
         if (pending.Empty()) {
             continue;
         }
+        const RecordFile& file = FileOf(files_, level);
         const auto recordSize = static_cast<std::size_t>(InfoOf(level).shape.size);
         auto& handle = handles_[IndexOf(level)];
-        handle = OpenForWriting(FileOf(files_, level));
+        handle = OpenForWriting(file);
         slots_[IndexOf(level)] = pending.Slots();
+        const std::vector<Slot>& slots = slots_[IndexOf(level)];
         FileChange change{static_cast<std::uint32_t>(IndexOf(level)), 0, 0, {}, {}};
         try {
             change.sizeBefore = handle->Size();
             change.sizeAfter = std::max(change.sizeBefore, static_cast<std::uint64_t>(pending.End()) * recordSize);
-            const std::vector<Slot>& slots = slots_[IndexOf(level)];
-            // The file's records of one run, read over whole: nothing is filled in first.
-            const std::size_t longest = std::min(slots.size(), kRunRecords) * recordSize;
-            const auto before = std::make_unique_for_overwrite<std::uint8_t[]>(longest);
-            std::vector<std::uint8_t> scratch(recordSize);
-            ForEachRun(slots, kRunRecords, [&](std::size_t first, std::size_t last) {
-                const std::uint64_t offset = static_cast<std::uint64_t>(slots[first]) * recordSize;
-                const std::span run(before.get(), (last - first) * recordSize);
-                ReadOrZeros(*handle, offset, run);
-                for (std::size_t k = first; k < last; ++k) {
-                    AddDifferences(change, static_cast<std::uint64_t>(slots[k]) * recordSize,
-                                   run.subspan((k - first) * recordSize, recordSize),
-                                   pending.Whole(slots[k], scratch));
-                }
-            });
+            if (slots.size() < kLargeChange) {
+                DescribeSlots(*handle, pending, slots, recordSize, change);
+            } else {
+                DescribeOnTwoThreads(*handle, *OpenForWriting(file), pending, slots, recordSize, change);
+            }
         } catch (const std::system_error& error) {
-            throw WriteFailure(error, FileOf(files_, level));
+            throw WriteFailure(error, file);
         }
         if (!change.ranges.empty() || change.sizeAfter != change.sizeBefore) {
             entry.files.push_back(std::move(change));
@@ -186,15 +250,26 @@ JournalEntry Transaction::Describe(std::uint64_t sequence)
     return entry;
 }
 
-void Transaction::WriteInPlace()
+void Transaction::WriteInPlace(const JournalEntry& entry)
 {
+    for (const FileChange& change : entry.files) {
+        if (slots_[change.file].size() >= kLargeChange) {
+            try {
+                if (WriteChangedBytes(*handles_[change.file], change)) {
+                    slots_[change.file].clear();
+                }
+            } catch (const std::system_error& error) {
+                throw WriteFailure(error, FileOf(files_, LevelAt(change.file)));
+            }
+        }
+    }
     for (const Level level : kLevels) {
-        const PendingRecords& pending = pending_[IndexOf(level)];
-        if (pending.Empty()) {
+        const std::unique_ptr<FileHandle> handle = std::move(handles_[IndexOf(level)]);
+        if (!handle) {
             continue;
         }
+        const PendingRecords& pending = pending_[IndexOf(level)];
         const auto recordSize = static_cast<std::uint64_t>(InfoOf(level).shape.size);
-        const std::unique_ptr<FileHandle> handle = std::move(handles_[IndexOf(level)]);
         const std::vector<Slot>& slots = slots_[IndexOf(level)];
         try {
             std::vector<std::span<const std::uint8_t>> records;

@@ -1,4 +1,5 @@
 #include "store/chain.h"
+#include "store/entry_commands.h"
 #include "tests/delete_fixture.h"
 #include "tests/store_fixture.h"
 
@@ -46,6 +47,67 @@ TEST(LongHouseChain, AHundredThousandHousesOnOneStreetAreDeletedWithTheStreet)
     EXPECT_EQ(freeHouses->front(), kHouses);
     EXPECT_EQ(freeHouses->back(), 1);
     EXPECT_EQ(std::filesystem::file_size(files.HouseFile.Path()), houseFileSize);
+}
+
+// Houses written straight after the house file's end, chained in slot order, as the child chain
+// of the street at `street`; some of the streets' houses interleave, so that the released slots
+// make runs of many lengths.
+void AppendHouses(FileSet& files, Slot street, int count, int every)
+{
+    files.HouseFile.Open(THouseRecord::kSize);
+    const Slot first = files.HouseFile.Count();
+    const Slot last = first + (count - 1) * every;
+    for (Slot slot = first; slot <= last; slot += every) {
+        THouseRecord house = MakeHouse(std::to_string(slot));
+        house.SetNext(slot == last ? NoLink : slot + every);
+        WriteRecordAt(files.HouseFile, slot, house);
+    }
+    for (Slot slot = first; slot <= last; ++slot) {
+        if ((slot - first) % every != 0) {
+            // Another street's house, left alive by the delete.
+            WriteRecordAt(files.HouseFile, slot, MakeHouse("x" + std::to_string(slot)));
+        }
+    }
+    files.HouseFile.Close();
+    files.StreetFile.Open(TBranchRecord::kSize);
+    TBranchRecord record = ReadRecordAt<TBranchRecord>(files.StreetFile, street);
+    record.SetChild(first);
+    WriteRecordAt(files.StreetFile, street, record);
+    files.StreetFile.Close();
+}
+
+// A district of thousands of houses is more than one thread compares at once, and more than
+// its houses' records are written whole: the command leaves exactly the bytes that releasing
+// record by record in the written order leaves.
+TEST(LargeDelete, ADistrictOfThousandsOfHousesLeavesTheBytesOfTheWrittenOrder)
+{
+    TempDir dir;
+    FileSet files;
+    CreateDatabase(files, dir);
+    const Slot district = AddNamedEntry(files, Level::District, NoLink, W("Большой"));
+    AddNamedEntry(files, Level::District, NoLink, W("Малый"));
+    for (const char* officeName : {"Жэк 1", "Жэк 2"}) {
+        const Slot office = AddNamedEntry(files, Level::Office, district, W(officeName));
+        int every = 1;
+        for (const char* streetName : {"Лесная", "Мира", "Садовая"}) {
+            const Slot street = AddNamedEntry(files, Level::Street, office, W(streetName));
+            AppendHouses(files, street, 900, every);
+            every = every % 3 + 1;
+        }
+    }
+    const FileImages before = TakeImages(files);
+    RunWrittenOrderDelete(files, Level::District, NoLink, {W("Большой"), 0});
+    const FileImages written = TakeImages(files);
+    RestoreImages(files, before);
+
+    const Selected path[] = {{W("Большой"), 0}};
+    DeleteEntry(files, Level::District, path);
+
+    const FileImages deleted = TakeImages(files);
+    for (const Level level : kLevels) {
+        EXPECT_TRUE(deleted[IndexOf(level)] == written[IndexOf(level)]) << "file " << IndexOf(level);
+    }
+    ASSERT_EQ(FreeChain(files.HouseFile, kHouseShape)->size(), 6U * 900U);
 }
 
 } // namespace
