@@ -153,20 +153,28 @@ constexpr std::size_t kLargeChange = 4096;
 
 // DescribeSlots of the first half of `slots` through `handle`, and of the second half at the
 // same time through `second`, a handle of its own to the same file, their ranges joined in
-// order. A failure on either side is the one thrown.
+// order. A failure on either side is the one thrown. When no thread can be started, all of
+// them on this one.
 void DescribeOnTwoThreads(FileHandle& handle, FileHandle& second, const PendingRecords& pending,
                           std::span<const Slot> slots, std::size_t recordSize, FileChange& change)
 {
     const std::size_t half = slots.size() / 2;
     FileChange tail;
     std::exception_ptr tailFailure;
-    std::thread worker([&] {
-        try {
-            DescribeSlots(second, pending, slots.subspan(half), recordSize, tail);
-        } catch (...) {
-            tailFailure = std::current_exception();
-        }
-    });
+    std::thread worker;
+    try {
+        worker = std::thread([&] {
+            try {
+                DescribeSlots(second, pending, slots.subspan(half), recordSize, tail);
+            } catch (...) {
+                tailFailure = std::current_exception();
+            }
+        });
+    } catch (const std::system_error&) {
+        second.Close();
+        DescribeSlots(handle, pending, slots, recordSize, change);
+        return;
+    }
     try {
         DescribeSlots(handle, pending, slots.first(half), recordSize, change);
     } catch (...) {
