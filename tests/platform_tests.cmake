@@ -28,3 +28,9 @@ hr_add_test(platform_grid_short_memory_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/platform_grid_short_memory_test.cpp
   LIBS plain_test_main platform)
+
+# A program of its own: what it sets holds for the whole process.
+hr_add_test(platform_freed_memory_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/platform_freed_memory_test.cpp
+  LIBS plain_test_main platform)
