@@ -5,53 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
+#include <string>
 
 namespace {
 
 constexpr Slot kHouses = 100000;
 
-// A street whose house chain is written straight into the house file: building it through
-// the sorted insert would walk the chain once per house.
-TEST(LongHouseChain, AHundredThousandHousesOnOneStreetAreDeletedWithTheStreet)
-{
-    TempDir dir;
-    FileSet files;
-    CreateDatabase(files, dir);
-    const Slot office = MakeParentFor(files, Level::Street);
-    const Slot street = AddNamedEntry(files, Level::Street, office, W("Длинная"));
-
-    files.HouseFile.Open(THouseRecord::kSize);
-    char number[16];
-    for (Slot slot = 1; slot <= kHouses; ++slot) {
-        std::snprintf(number, sizeof number, "%06d", static_cast<int>(slot));
-        THouseRecord house = MakeHouse(number);
-        house.SetNext(slot == kHouses ? NoLink : slot + 1);
-        WriteRecordAt(files.HouseFile, slot, house);
-    }
-    files.HouseFile.Close();
-    files.StreetFile.Open(TBranchRecord::kSize);
-    TBranchRecord record = ReadRecordAt<TBranchRecord>(files.StreetFile, street);
-    record.SetChild(1);
-    WriteRecordAt(files.StreetFile, street, record);
-    files.StreetFile.Close();
-    const auto houseFileSize = std::filesystem::file_size(files.HouseFile.Path());
-
-    RunDelete(files, Level::Street, office, {W("Длинная"), 0});
-
-    EXPECT_EQ(StoredHead(files, Level::Street, office), NoLink);
-    const auto freeHouses = FreeChain(files.HouseFile, kHouseShape);
-    ASSERT_TRUE(freeHouses.has_value());
-    ASSERT_EQ(freeHouses->size(), static_cast<size_t>(kHouses));
-    EXPECT_EQ(freeHouses->front(), kHouses);
-    EXPECT_EQ(freeHouses->back(), 1);
-    EXPECT_EQ(std::filesystem::file_size(files.HouseFile.Path()), houseFileSize);
-}
-
-// Houses written straight after the house file's end, chained in slot order, as the child chain
-// of the street at `street`; some of the streets' houses interleave, so that the released slots
-// make runs of many lengths.
+// `count` houses written straight after the house file's end, every `every` slots, chained in
+// slot order, as the child chain of the street at `street`: building a long chain through the
+// sorted insert would walk it once per house. The slots between are another street's houses.
 void AppendHouses(FileSet& files, Slot street, int count, int every)
 {
     files.HouseFile.Open(THouseRecord::kSize);
@@ -74,6 +37,28 @@ void AppendHouses(FileSet& files, Slot street, int count, int every)
     record.SetChild(first);
     WriteRecordAt(files.StreetFile, street, record);
     files.StreetFile.Close();
+}
+
+TEST(LongHouseChain, AHundredThousandHousesOnOneStreetAreDeletedWithTheStreet)
+{
+    TempDir dir;
+    FileSet files;
+    CreateDatabase(files, dir);
+    const Slot office = MakeParentFor(files, Level::Street);
+    const Slot street = AddNamedEntry(files, Level::Street, office, W("Длинная"));
+
+    AppendHouses(files, street, kHouses, 1);
+    const auto houseFileSize = std::filesystem::file_size(files.HouseFile.Path());
+
+    RunDelete(files, Level::Street, office, {W("Длинная"), 0});
+
+    EXPECT_EQ(StoredHead(files, Level::Street, office), NoLink);
+    const auto freeHouses = FreeChain(files.HouseFile, kHouseShape);
+    ASSERT_TRUE(freeHouses.has_value());
+    ASSERT_EQ(freeHouses->size(), static_cast<size_t>(kHouses));
+    EXPECT_EQ(freeHouses->front(), kHouses);
+    EXPECT_EQ(freeHouses->back(), 1);
+    EXPECT_EQ(std::filesystem::file_size(files.HouseFile.Path()), houseFileSize);
 }
 
 // A district of thousands of houses is more than one thread compares at once, and more than
