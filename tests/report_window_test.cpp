@@ -194,6 +194,11 @@ TEST_F(ReportWindowTest, PrintShowsThePreviewAndSaveWritesTheFormatOfTheChosenNa
     const QString chosen = QString::fromStdString(Path("stock.csv"));
     WatchModal<QFileDialog>([&] { QTest::mouseClick(window->SaveButton, Qt::LeftButton); },
                             [&](QFileDialog* dialog) {
+                                // The dialog leaves its name field as it is while the field has
+                                // the focus, which depends on when the dialog was activated.
+                                if (QWidget* focused = dialog->focusWidget()) {
+                                    focused->clearFocus();
+                                }
                                 dialog->selectFile(chosen);
                                 QMetaObject::invokeMethod(dialog, "accept");
                             });
