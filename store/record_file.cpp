@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -199,17 +200,14 @@ void RecordFile::CutToWholeRecords()
     }
 }
 
-void RecordFile::WriteReleased(std::span<const std::uint8_t> record, int linkOffset)
+void RecordFile::Write(std::span<const std::uint8_t> record) { WriteRecord(record, std::nullopt); }
+
+void RecordFile::WriteReleased(std::span<const std::uint8_t> record, std::size_t linkOffset)
 {
-    if (pending_ != nullptr && handle_ && record.size() == static_cast<std::size_t>(recordSize_) && linkOffset >= 0) {
-        pending_->PutReleased(position_, record, static_cast<std::size_t>(linkOffset));
-        ++position_;
-        return;
-    }
-    Write(record);
+    WriteRecord(record, linkOffset);
 }
 
-void RecordFile::Write(std::span<const std::uint8_t> record)
+void RecordFile::WriteRecord(std::span<const std::uint8_t> record, std::optional<std::size_t> releasedLink)
 {
     if (!handle_) {
         throw IoError(IoError::AccessDenied);
@@ -219,7 +217,11 @@ void RecordFile::Write(std::span<const std::uint8_t> record)
         throw IoError(IoError::DiskFull, ENOSPC);
     }
     if (pending_ != nullptr) {
-        pending_->Put(position_, record);
+        if (releasedLink) {
+            pending_->PutReleased(position_, record, *releasedLink);
+        } else {
+            pending_->Put(position_, record);
+        }
         ++position_;
         return;
     }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -69,7 +70,7 @@ public:
     // Writes a released slot's record, as Write does. All released slots of a file hold the
     // same image but for their link at `linkOffset`, so a command's transaction keeps one image
     // and each slot's link instead of a copy of each record.
-    void WriteReleased(std::span<const std::uint8_t> record, int linkOffset);
+    void WriteReleased(std::span<const std::uint8_t> record, std::size_t linkOffset);
     // The device and inode of the file open.
     FileIdentity Identity() const;
     // Whole records in the file; a partial tail does not count.
@@ -96,6 +97,8 @@ private:
     // negative slot and a part that leaves the record.
     std::uint64_t OffsetOfPart(Slot slot, int offset, std::size_t length) const;
     void CutToWholeRecords();
+    // Write, or WriteReleased when `releasedLink` is given.
+    void WriteRecord(std::span<const std::uint8_t> record, std::optional<std::size_t> releasedLink);
 
     FileSystem* system_;
     std::string path_;

@@ -76,7 +76,7 @@ SlotRelease::SlotRelease(RecordFile& file, RecordShape shape)
 void SlotRelease::Release(Slot slot)
 {
     file_.Seek(slot);
-    file_.WriteReleased(header_, shape_.nextOffset);
+    file_.WriteReleased(header_, static_cast<std::size_t>(shape_.nextOffset));
     record_bytes::WriteLink(header_, shape_.nextOffset, slot);
     released_ = true;
 }

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <memory>
 #include <exception>
+#include <memory>
 #include <span>
 #include <system_error>
 #include <thread>
@@ -260,17 +260,6 @@ JournalEntry Transaction::Describe(std::uint64_t sequence)
 
 void Transaction::WriteInPlace(const JournalEntry& entry)
 {
-    for (const FileChange& change : entry.files) {
-        if (slots_[change.file].size() >= kLargeChange) {
-            try {
-                if (WriteChangedBytes(*handles_[change.file], change)) {
-                    slots_[change.file].clear();
-                }
-            } catch (const std::system_error& error) {
-                throw WriteFailure(error, FileOf(files_, LevelAt(change.file)));
-            }
-        }
-    }
     for (const Level level : kLevels) {
         const std::unique_ptr<FileHandle> handle = std::move(handles_[IndexOf(level)]);
         if (!handle) {
@@ -279,15 +268,20 @@ void Transaction::WriteInPlace(const JournalEntry& entry)
         const PendingRecords& pending = pending_[IndexOf(level)];
         const auto recordSize = static_cast<std::uint64_t>(InfoOf(level).shape.size);
         const std::vector<Slot>& slots = slots_[IndexOf(level)];
+        const auto change = std::find_if(entry.files.begin(), entry.files.end(), [level](const FileChange& file) {
+            return file.file == IndexOf(level);
+        });
         try {
-            std::vector<std::span<const std::uint8_t>> records;
-            ForEachRun(slots, slots.size(), [&](std::size_t first, std::size_t last) {
-                records.clear();
-                for (std::size_t k = first; k < last; ++k) {
-                    pending.AppendPieces(slots[k], records);
-                }
-                handle->WriteGathered(static_cast<std::uint64_t>(slots[first]) * recordSize, records);
-            });
+            if (slots.size() < kLargeChange || change == entry.files.end() || !WriteChangedBytes(*handle, *change)) {
+                std::vector<std::span<const std::uint8_t>> records;
+                ForEachRun(slots, slots.size(), [&](std::size_t first, std::size_t last) {
+                    records.clear();
+                    for (std::size_t k = first; k < last; ++k) {
+                        pending.AppendPieces(slots[k], records);
+                    }
+                    handle->WriteGathered(static_cast<std::uint64_t>(slots[first]) * recordSize, records);
+                });
+            }
             handle->Close();
         } catch (const std::system_error& error) {
             throw WriteFailure(error, FileOf(files_, level));
