@@ -1,11 +1,12 @@
 #include "store/kept_mappings.h"
 
+#include "store/file_shape.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -70,18 +71,18 @@ std::shared_ptr<const FileMapping> KeptMappings::MapAndKeep(int fd)
     if (own < 0) {
         return nullptr;
     }
-    struct stat info {};
-    if (::fstat(own, &info) != 0 || info.st_size <= 0) {
+    const std::optional<FileShape> info = ShapeOfDescriptor(own);
+    if (!info || info->size == 0) {
         ::close(own);
         return nullptr;
     }
-    const auto length = LengthWithRoom(static_cast<std::size_t>(info.st_size));
+    const auto length = LengthWithRoom(static_cast<std::size_t>(info->size));
     void* base = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, own, 0);
     if (base == MAP_FAILED) {
         ::close(own);
         return nullptr;
     }
-    auto mapping = std::make_shared<const FileMapping>(own, FileIdentity{info.st_dev, info.st_ino},
+    auto mapping = std::make_shared<const FileMapping>(own, FileIdentity{info->device, info->inode},
                                                        static_cast<const std::uint8_t*>(base), length);
     const std::lock_guard lock(mutex_);
     ++made_;
@@ -123,7 +124,7 @@ std::uint64_t KeptMappings::MappingsMade()
 void KeptMappings::DropRemovedFiles()
 {
     std::erase_if(kept_, [](const auto& mapping) {
-        struct stat info {};
-        return ::fstat(mapping->Descriptor(), &info) != 0 || info.st_nlink == 0;
+        const std::optional<FileShape> info = ShapeOfDescriptor(mapping->Descriptor());
+        return !info || info->links == 0;
     });
 }

@@ -1,11 +1,11 @@
 #include "store/mapped_reads.h"
 
 #include "store/bus_error_guard.h"
+#include "store/file_shape.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -168,11 +168,11 @@ void MappedReads::Use(std::shared_ptr<const FileMapping> mapping, std::uint64_t 
 
 void MappedReads::MapWhole(int fd)
 {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || info.st_size <= 0) {
+    const std::optional<FileShape> info = ShapeOfDescriptor(fd);
+    if (!info || info->size == 0) {
         return;
     }
-    const auto size = static_cast<std::uint64_t>(info.st_size);
+    const std::uint64_t size = info->size;
     if (size <= length_) {
         return;
     }

@@ -1,9 +1,9 @@
 #include "store/parked_descriptors.h"
 
+#include "store/file_shape.h"
 #include "store/process_token.h"
 
 #include <algorithm>
-#include <sys/stat.h>
 #include <unistd.h>
 
 ParkedDescriptors::~ParkedDescriptors() { CloseAll(); }
@@ -89,8 +89,7 @@ void ParkedDescriptors::CloseRemovedFiles()
 void ParkedDescriptors::CloseRemovedFilesLocked()
 {
     std::erase_if(parked_, [](const Parked& one) {
-        struct stat info {};
-        if (::fstat(one.fd, &info) == 0 && info.st_nlink > 0) {
+        if (const std::optional<FileShape> info = ShapeOfDescriptor(one.fd); info && info->links > 0) {
             return false;
         }
         ::close(one.fd);

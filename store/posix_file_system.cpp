@@ -1,5 +1,6 @@
 #include "store/posix_file_system.h"
 
+#include "store/file_shape.h"
 #include "store/lock_wait.h"
 #include "store/mapped_reads.h"
 #include "store/mapped_writes.h"
@@ -177,7 +178,7 @@ public:
         }
     }
 
-    std::uint64_t Size() override { return static_cast<std::uint64_t>(Stat().st_size); }
+    std::uint64_t Size() override { return Shape().size; }
 
     // What an open file is, and which file it is, never change: both were asked on opening.
     PathType Type() override { return type_; }
@@ -232,13 +233,13 @@ private:
         return ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
     }
 
-    struct stat Stat()
+    FileShape Shape()
     {
-        struct stat info {};
-        if (::fstat(fd_, &info) != 0) {
-            ThrowSystem(errno, "fstat");
+        const std::optional<FileShape> shape = ShapeOfDescriptor(fd_);
+        if (!shape) {
+            ThrowSystem(errno, "statx");
         }
-        return info;
+        return *shape;
     }
 
     int fd_;
@@ -254,18 +255,18 @@ bool Parks(OpenMode mode) { return mode == OpenMode::ReadWrite || mode == OpenMo
 
 // The handle of `fd`, open on the file `info` describes; it reads through the file's kept
 // mapping at once when there is one.
-std::unique_ptr<FileHandle> HandleOf(int fd, const struct stat& info, int readsBeforeMapping, KeptMappings& mappings,
+std::unique_ptr<FileHandle> HandleOf(int fd, const FileShape& info, int readsBeforeMapping, KeptMappings& mappings,
                                      ParkedDescriptors& park, std::optional<ParkingPlace> place)
 {
-    const PathType type = TypeOfMode(info.st_mode);
-    const FileIdentity identity{info.st_dev, info.st_ino};
+    const PathType type = TypeOfMode(info.mode);
+    const FileIdentity identity{info.device, info.inode};
     std::shared_ptr<const FileMapping> kept;
     if (type == PathType::Regular && readsBeforeMapping != PosixFileSystem::kNeverMap) {
         kept = mappings.Find(identity);
     }
     return std::make_unique<PosixFile>(
         fd, type, identity,
-        MappedReads(readsBeforeMapping, mappings, std::move(kept), static_cast<std::uint64_t>(info.st_size)), park,
+        MappedReads(readsBeforeMapping, mappings, std::move(kept), info.size), park,
         std::move(place));
 }
 
@@ -277,11 +278,11 @@ std::unique_ptr<FileHandle> PosixFileSystem::Open(const std::string& path, OpenM
     ParkedDescriptors& park = park_;
     if (Parks(mode)) {
         if (park.Holds(path, flags)) {
-            struct stat info {};
-            if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-                const FileIdentity identity{info.st_dev, info.st_ino};
+            const std::optional<FileShape> info = ShapeOfPath(path);
+            if (info && S_ISREG(info->mode)) {
+                const FileIdentity identity{info->device, info->inode};
                 if (const int fd = park.Take(path, flags, identity); fd >= 0) {
-                    return HandleOf(fd, info, readsBeforeMapping_, mappings_, park_, ParkingPlace{path, flags, identity});
+                    return HandleOf(fd, *info, readsBeforeMapping_, mappings_, park_, ParkingPlace{path, flags, identity});
                 }
             }
         } else {
@@ -297,20 +298,20 @@ std::unique_ptr<FileHandle> PosixFileSystem::Open(const std::string& path, OpenM
     if (fd < 0) {
         ThrowSystem(errno, "open");
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
+    const std::optional<FileShape> info = ShapeOfDescriptor(fd);
+    if (!info) {
         const int error = errno;
         ::close(fd);
-        ThrowSystem(error, "fstat");
+        ThrowSystem(error, "statx");
     }
-    if (S_ISREG(info.st_mode)) {
+    if (S_ISREG(info->mode)) {
         std::optional<ParkingPlace> place;
         if (Parks(mode)) {
-            place = ParkingPlace{path, flags, FileIdentity{info.st_dev, info.st_ino}};
+            place = ParkingPlace{path, flags, FileIdentity{info->device, info->inode}};
         }
-        return HandleOf(fd, info, readsBeforeMapping_, mappings_, park_, std::move(place));
+        return HandleOf(fd, *info, readsBeforeMapping_, mappings_, park_, std::move(place));
     }
-    auto file = HandleOf(fd, info, readsBeforeMapping_, mappings_, park_, std::nullopt);
+    auto file = HandleOf(fd, *info, readsBeforeMapping_, mappings_, park_, std::nullopt);
     const int status = ::fcntl(fd, F_GETFL);
     if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
         ThrowSystem(errno, "fcntl");
@@ -320,14 +321,13 @@ std::unique_ptr<FileHandle> PosixFileSystem::Open(const std::string& path, OpenM
 
 PathType PosixFileSystem::TypeOf(const std::string& path)
 {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) {
-        return TypeOfMode(info.st_mode);
+    if (const std::optional<FileShape> info = ShapeOfPath(path)) {
+        return TypeOfMode(info->mode);
     }
     if (errno == ENOENT || errno == ENOTDIR) {
         return PathType::Missing;
     }
-    ThrowSystem(errno, "stat");
+    ThrowSystem(errno, "statx");
 }
 
 FileStamp PosixFileSystem::StampOf(const std::string& path)
