@@ -1,6 +1,7 @@
 #include "store/delete.h"
 
 #include "store/chain.h"
+#include "store/house_chains.h"
 #include "store/io_error.h"
 #include "store/quoted_text.h"
 #include "store/slots.h"
@@ -8,6 +9,7 @@
 #include <array>
 #include <map>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -95,13 +97,59 @@ void ReleaseDescendants(FilesDownward levels, const TBranchRecord& record, Relea
     ReleaseChain(levels.subspan(1), child, release);
 }
 
+// Every house, its number not weighed.
+const SoughtText kEveryHouse;
+
+// The houses below a chain of streets, walked side by side before any of them is released:
+// found[i] holds the houses of the chain's i-th street in chain order, for the streets before
+// `complete`. Walked one chain after the other, every house waits for its record to come from
+// memory in turn; side by side those waits overlap. Nothing is released here, and from the
+// first street whose walk did not end well the release walks on as ever, meeting the damage or
+// the failed read itself and reporting it in its own words.
+struct HousesAhead {
+    std::vector<std::vector<Slot>> found;
+    std::size_t complete = 0;
+};
+
+HousesAhead WalkHousesAhead(RecordFile& streets, Slot head, RecordFile& houses)
+{
+    std::vector<Slot> heads;
+    try {
+        ChainWalk walk(streets);
+        for (Slot slot = head; slot != NoLink;) {
+            walk.Step(slot);
+            TBranchRecord street;
+            ReadLinks(streets, slot, street);
+            heads.push_back(street.Child());
+            slot = street.Next();
+        }
+    } catch (const std::runtime_error&) {
+        // The streets before the one that failed have their houses walked all the same.
+    }
+    HousesAhead ahead;
+    ChainWalk walk(houses);
+    ahead.complete = FindHouses(houses, heads, kEveryHouse, walk, ahead.found).complete;
+    return ahead;
+}
+
+// Releases the houses of one street, walked ahead, in their chain's order.
+void ReleaseHouses(RecordFile& houses, std::span<const Slot> slots, Release& release)
+{
+    for (const Slot slot : slots) {
+        release.guard.Admit(houses, slot);
+        release.chains.Release(houses, ShapeOf<THouseRecord>(), slot);
+    }
+}
+
 // A loop along the chain, recursing only into the next level down, so the depth is at most
-// the four levels whatever the chains' lengths.
+// the four levels whatever the chains' lengths. The houses below a chain of streets are walked
+// ahead of it.
 template <class Record>
 void ReleaseChainOf(FilesDownward levels, Slot& head, Release& release)
 {
     RecordFile& file = *levels.front();
-    while (head != NoLink) {
+    const HousesAhead ahead = levels.size() == 2 ? WalkHousesAhead(file, head, *levels[1]) : HousesAhead{};
+    for (std::size_t index = 0; head != NoLink; ++index) {
         const Slot slot = head;
         release.guard.Admit(file, slot);
         // Read before release: the release overwrites the record with the header's image. Only
@@ -109,7 +157,11 @@ void ReleaseChainOf(FilesDownward levels, Slot& head, Release& release)
         Record record;
         ReadLinks(file, slot, record);
         head = record.Next();
-        ReleaseDescendants(levels, record, release);
+        if (index < ahead.complete) {
+            ReleaseHouses(*levels[1], ahead.found[index], release);
+        } else {
+            ReleaseDescendants(levels, record, release);
+        }
         release.chains.Release(file, ShapeOf<Record>(), slot);
     }
 }

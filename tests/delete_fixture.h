@@ -42,6 +42,12 @@ void RunDelete(FileSet& files, Level level, Slot parentSlot, const Selected& sel
 // the entry; built from the store's primitives only, as the reference for the file bytes.
 void RunWrittenOrderDelete(FileSet& files, Level level, Slot parentSlot, const Selected& selected);
 
+// `count` houses written straight after the house file's end, every `every` slots, chained in
+// slot order, as the child chain of the street at `street`: building a long chain through the
+// sorted insert would walk it once per house. The slots between are another street's houses.
+// Returns the first house's slot.
+Slot AppendHouses(FileSet& files, Slot street, int count, int every);
+
 // The slots of a file's free chain, from the header on; nullopt when it does not end within
 // the file's record count. Opens and closes the file.
 std::optional<std::vector<Slot>> FreeChain(RecordFile& file, RecordShape shape);

@@ -12,33 +12,6 @@ namespace {
 
 constexpr Slot kHouses = 100000;
 
-// `count` houses written straight after the house file's end, every `every` slots, chained in
-// slot order, as the child chain of the street at `street`: building a long chain through the
-// sorted insert would walk it once per house. The slots between are another street's houses.
-void AppendHouses(FileSet& files, Slot street, int count, int every)
-{
-    files.HouseFile.Open(THouseRecord::kSize);
-    const Slot first = files.HouseFile.Count();
-    const Slot last = first + (count - 1) * every;
-    for (Slot slot = first; slot <= last; slot += every) {
-        THouseRecord house = MakeHouse(std::to_string(slot));
-        house.SetNext(slot == last ? NoLink : slot + every);
-        WriteRecordAt(files.HouseFile, slot, house);
-    }
-    for (Slot slot = first; slot <= last; ++slot) {
-        if ((slot - first) % every != 0) {
-            // Another street's house, left alive by the delete.
-            WriteRecordAt(files.HouseFile, slot, MakeHouse("x" + std::to_string(slot)));
-        }
-    }
-    files.HouseFile.Close();
-    files.StreetFile.Open(TBranchRecord::kSize);
-    TBranchRecord record = ReadRecordAt<TBranchRecord>(files.StreetFile, street);
-    record.SetChild(first);
-    WriteRecordAt(files.StreetFile, street, record);
-    files.StreetFile.Close();
-}
-
 TEST(LongHouseChain, AHundredThousandHousesOnOneStreetAreDeletedWithTheStreet)
 {
     TempDir dir;
