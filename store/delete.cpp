@@ -97,9 +97,6 @@ void ReleaseDescendants(FilesDownward levels, const TBranchRecord& record, Relea
     ReleaseChain(levels.subspan(1), child, release);
 }
 
-// Every house, its number not weighed.
-const SoughtText kEveryHouse;
-
 // The houses below a chain of streets, walked side by side before any of them is released:
 // found[i] holds the houses of the chain's i-th street in chain order, for the streets before
 // `complete`. Walked one chain after the other, every house waits for its record to come from

@@ -184,6 +184,8 @@ void EmptyLists(std::vector<std::vector<Item>>& lists, std::size_t count)
 
 } // namespace
 
+const SoughtText kEveryHouse;
+
 ChainsWalked FindHouses(RecordFile& houses, std::span<const Slot> heads, const SoughtText& number, ChainWalk& walk,
                         std::vector<std::vector<Slot>>& found, std::vector<NumberList>* numbers)
 {

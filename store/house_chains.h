@@ -19,6 +19,9 @@ struct ChainsWalked {
     std::exception_ptr error;
 };
 
+// Every house, its number not weighed.
+extern const SoughtText kEveryHouse;
+
 // The houses of each house chain from `heads` whose number meets `number` (every house when it
 // is empty): found[i], in chain order, for heads[i]. Of every house only its links are read,
 // and its number when one is sought or `numbers` is given; numbers[i].At(j) is then the

@@ -2,13 +2,6 @@
 
 #include "store/chain.h"
 
-namespace {
-
-// Every house, its number not weighed.
-const SoughtText kEveryHouse;
-
-} // namespace
-
 StreetHouses::StreetHouses(RecordFile& houses, const SoughtText& number, VisitedSlots& visited,
                            HouseNumbers* remembered, Remembering how)
     : houses_(houses), number_(number), visited_(visited), remembered_(remembered), how_(how)
