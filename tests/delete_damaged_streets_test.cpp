@@ -115,9 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
                [](const FileSet& files, const StreetsTown& town) { return MetTwice(files.StreetFile, town.streets[1]); }}),
     [](const auto& testParam) { return std::string(testParam.param.label); });
 
-// Sound streets whose houses lie interleaved in the house file: each street's houses are
-// released in their own chain's order, street after street, as one walk after the other
-// releases them.
+// Twenty sound streets, more than the walk keeps in flight at once, of different lengths and
+// with other houses between theirs: each street's houses are released in their own chain's
+// order, street after street, as one walk after the other releases them.
 TEST(StreetsWalkedSideBySide, EachStreetsHousesAreReleasedInChainOrderStreetAfterStreet)
 {
     TempDir dir;
