@@ -98,18 +98,20 @@ void ReleaseDescendants(FilesDownward levels, const TBranchRecord& record, Relea
 }
 
 // The houses below a chain of streets, walked side by side before any of them is released:
-// found[i] holds the houses of the chain's i-th street in chain order, for the streets before
-// `complete`. Walked one chain after the other, every house waits for its record to come from
+// for the streets before `complete`, found[i] holds the houses of the chain's i-th street in
+// chain order and next[i] the street after it. Walked one chain after the other, every house waits for its record to come from
 // memory in turn; side by side those waits overlap. Nothing is released here, and from the
 // first street whose walk did not end well the release walks on as ever, meeting the damage or
 // the failed read itself and reporting it in its own words.
 struct HousesAhead {
     std::vector<std::vector<Slot>> found;
+    std::vector<Slot> next;
     std::size_t complete = 0;
 };
 
 HousesAhead WalkHousesAhead(RecordFile& streets, Slot head, RecordFile& houses)
 {
+    HousesAhead ahead;
     std::vector<Slot> heads;
     try {
         ChainWalk walk(streets);
@@ -119,11 +121,11 @@ HousesAhead WalkHousesAhead(RecordFile& streets, Slot head, RecordFile& houses)
             ReadLinks(streets, slot, street);
             heads.push_back(street.Child());
             slot = street.Next();
+            ahead.next.push_back(slot);
         }
     } catch (const std::runtime_error&) {
         // The streets before the one that failed have their houses walked all the same.
     }
-    HousesAhead ahead;
     ChainWalk walk(houses);
     ahead.complete = FindHouses(houses, heads, kEveryHouse, walk, ahead.found).complete;
     return ahead;
@@ -149,14 +151,15 @@ void ReleaseChainOf(FilesDownward levels, Slot& head, Release& release)
     for (std::size_t index = 0; head != NoLink; ++index) {
         const Slot slot = head;
         release.guard.Admit(file, slot);
-        // Read before release: the release overwrites the record with the header's image. Only
-        // the links lead on; the rest of the record is read once, by the commit.
-        Record record;
-        ReadLinks(file, slot, record);
-        head = record.Next();
         if (index < ahead.complete) {
+            head = ahead.next[index];
             ReleaseHouses(*levels[1], ahead.found[index], release);
         } else {
+            // Read before release: the release overwrites the record with the header's image.
+            // Only the links lead on; the rest of the record is read once, by the commit.
+            Record record;
+            ReadLinks(file, slot, record);
+            head = record.Next();
             ReleaseDescendants(levels, record, release);
         }
         release.chains.Release(file, ShapeOf<Record>(), slot);

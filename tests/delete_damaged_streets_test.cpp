@@ -37,14 +37,9 @@ StreetsTown BuildStreetsTown(FileSet& files)
 
 Slot LastHouse(const StreetsTown& town, std::size_t street) { return town.firstHouse[street] + kHousesPerStreet - 1; }
 
-template <class Record>
-void SetNext(RecordFile& file, Slot slot, Slot next)
+void SetNext(const RecordFile& file, RecordShape shape, Slot slot, Slot next)
 {
-    file.Open(Record::kSize);
-    Record record = ReadRecordAt<Record>(file, slot);
-    record.SetNext(next);
-    WriteRecordAt(file, slot, record);
-    file.Close();
+    SetLink(file.Path(), shape, slot, shape.nextOffset, next);
 }
 
 std::string MetTwice(const RecordFile& file, Slot slot)
@@ -58,7 +53,7 @@ std::string MetTwice(const RecordFile& file, Slot slot)
 // released, and that must change neither which error stops the delete nor its words.
 struct Damage {
     const char* label;
-    std::function<void(FileSet&, const StreetsTown&)> apply;
+    std::function<void(const FileSet&, const StreetsTown&)> apply;
     std::function<std::string(const FileSet&, const StreetsTown&)> error;
 };
 
@@ -90,28 +85,41 @@ INSTANTIATE_TEST_SUITE_P(
     Damages, DamagedStreetsTest,
     ::testing::Values(
         Damage{"TheThirdStreetsHousesLoop",
-               [](FileSet& files, const StreetsTown& town) { SetNext<THouseRecord>(files.HouseFile, LastHouse(town, 2), town.firstHouse[2]); },
+               [](const FileSet& files, const StreetsTown& town) {
+                   SetNext(files.HouseFile, kHouseShape, LastHouse(town, 2), town.firstHouse[2]);
+               },
                [](const FileSet& files, const StreetsTown& town) { return MetTwice(files.HouseFile, town.firstHouse[2]); }},
         // The walk of the second street goes on into the third's houses and releases them; the
         // third street then starts at a house released already.
         Damage{"TheSecondStreetRunsIntoTheThird",
-               [](FileSet& files, const StreetsTown& town) { SetNext<THouseRecord>(files.HouseFile, LastHouse(town, 1), town.firstHouse[2]); },
+               [](const FileSet& files, const StreetsTown& town) {
+                   SetNext(files.HouseFile, kHouseShape, LastHouse(town, 1), town.firstHouse[2]);
+               },
                [](const FileSet& files, const StreetsTown& town) { return MetTwice(files.HouseFile, town.firstHouse[2]); }},
         // Side by side, the fourth street reaches the second's first house long after the
         // second street's own walk did.
         Damage{"TheFourthStreetRunsIntoTheSecond",
-               [](FileSet& files, const StreetsTown& town) { SetNext<THouseRecord>(files.HouseFile, LastHouse(town, 3), town.firstHouse[1]); },
+               [](const FileSet& files, const StreetsTown& town) {
+                   SetNext(files.HouseFile, kHouseShape, LastHouse(town, 3), town.firstHouse[1]);
+               },
                [](const FileSet& files, const StreetsTown& town) { return MetTwice(files.HouseFile, town.firstHouse[1]); }},
         Damage{"AHouseOfTheSecondStreetLinksToTheHeader",
-               [](FileSet& files, const StreetsTown& town) { SetNext<THouseRecord>(files.HouseFile, town.firstHouse[1] + 4, 0); },
+               [](const FileSet& files, const StreetsTown& town) {
+                   SetNext(files.HouseFile, kHouseShape, town.firstHouse[1] + 4, 0);
+               },
                [](const FileSet& files, const StreetsTown&) {
-                   return "Файл \"" + files.HouseFile.Path() + "\" повреждён: запись 0 служебная, а цепочка ссылается на неё.";
+                   return "Файл \"" + files.HouseFile.Path() +
+                          "\" повреждён: запись 0 служебная, а цепочка ссылается на неё.";
                }},
         Damage{"AHouseOfTheSecondStreetLinksPastTheEnd",
-               [](FileSet& files, const StreetsTown& town) { SetNext<THouseRecord>(files.HouseFile, town.firstHouse[1] + 4, 1'000'000); },
+               [](const FileSet& files, const StreetsTown& town) {
+                   SetNext(files.HouseFile, kHouseShape, town.firstHouse[1] + 4, 1'000'000);
+               },
                [](const FileSet&, const StreetsTown&) { return std::string(IoError(IoError::ReadBeyondEnd).what()); }},
         Damage{"TheStreetChainLoops",
-               [](FileSet& files, const StreetsTown& town) { SetNext<TBranchRecord>(files.StreetFile, town.streets[3], town.streets[1]); },
+               [](const FileSet& files, const StreetsTown& town) {
+                   SetNext(files.StreetFile, kBranchShape, town.streets[3], town.streets[1]);
+               },
                [](const FileSet& files, const StreetsTown& town) { return MetTwice(files.StreetFile, town.streets[1]); }}),
     [](const auto& testParam) { return std::string(testParam.param.label); });
 
