@@ -81,7 +81,7 @@ JournalEntry DatabaseChange::Commit()
         entry.sequence = state_.Sequence();
         return entry;
     }
-    Record(files_, journal_, state_, entry, [&] { transaction_.WriteInPlace(entry); });
+    Record(files_, journal_, state_, entry, [&] { transaction_.WriteInPlace(); });
     ++files_.OwnChanges;
     return entry;
 }

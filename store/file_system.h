@@ -43,12 +43,6 @@ struct PartRead {
     std::span<std::uint8_t> bytes;
 };
 
-// One write of a batch: `bytes` at `offset` of a file.
-struct PartWrite {
-    std::uint64_t offset = 0;
-    std::span<const std::uint8_t> bytes;
-};
-
 // What a file is, whatever names it goes by.
 struct FileIdentity {
     dev_t device = 0;
@@ -74,10 +68,6 @@ public:
     virtual std::size_t WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) = 0;
     // Writes all of `pieces`, one after the other, from `offset` on.
     virtual void WriteGathered(std::uint64_t offset, std::span<const std::span<const std::uint8_t>> pieces);
-    // Writes every one of `writes` (ascending, not overlapping, all inside the file), for a
-    // handle that has a way cheaper than its writes for thousands of small pieces: true when it
-    // did. False when it has none or did not finish; the caller then writes them its own way.
-    virtual bool WriteEachInPlace(std::span<const PartWrite> /*writes*/) { return false; }
     virtual std::uint64_t Size() = 0;
     virtual PathType Type() = 0;
     // The device and inode of the file open, so that two names of one file (links) are told.

@@ -3,7 +3,6 @@
 #include "store/file_shape.h"
 #include "store/lock_wait.h"
 #include "store/mapped_reads.h"
-#include "store/mapped_writes.h"
 #include "store/parked_descriptors.h"
 
 #include <algorithm>
@@ -146,11 +145,6 @@ public:
                 }
             }
         }
-    }
-
-    bool WriteEachInPlace(std::span<const PartWrite> writes) override
-    {
-        return WriteThroughMapping(fd_, Size(), writes);
     }
 
     // One call that writes and flushes only these bytes (RWF_DSYNC): the flush leaves out

@@ -147,8 +147,7 @@ void DescribeSlots(FileHandle& handle, const PendingRecords& pending, std::span<
 
 // From this many records of one file on, a change is large: the second half of its records is
 // described on a thread of its own (reading and comparing megabytes of records takes longer
-// than starting one), and only its changed bytes are written in place, where the file's handle
-// has a way cheaper than writing the records whole.
+// than starting one).
 constexpr std::size_t kLargeChange = 4096;
 
 // DescribeSlots of the first half of `slots` through `handle`, and of the second half at the
@@ -187,21 +186,6 @@ void DescribeOnTwoThreads(FileHandle& handle, FileHandle& second, const PendingR
     }
     second.Close();
     change.Append(tail);
-}
-
-// Writes the bytes `change` leaves after it through the handle's way for many small pieces;
-// false when it has none, or the change also sets a new size.
-bool WriteChangedBytes(FileHandle& handle, const FileChange& change)
-{
-    if (change.sizeAfter != change.sizeBefore) {
-        return false;
-    }
-    std::vector<PartWrite> writes;
-    writes.reserve(change.ranges.size());
-    for (const JournalRange& range : change.ranges) {
-        writes.push_back({range.offset, change.After(range)});
-    }
-    return handle.WriteEachInPlace(writes);
 }
 
 } // namespace
@@ -258,7 +242,7 @@ JournalEntry Transaction::Describe(std::uint64_t sequence)
     return entry;
 }
 
-void Transaction::WriteInPlace(const JournalEntry& entry)
+void Transaction::WriteInPlace()
 {
     for (const Level level : kLevels) {
         const std::unique_ptr<FileHandle> handle = std::move(handles_[IndexOf(level)]);
@@ -268,20 +252,15 @@ void Transaction::WriteInPlace(const JournalEntry& entry)
         const PendingRecords& pending = pending_[IndexOf(level)];
         const auto recordSize = static_cast<std::uint64_t>(InfoOf(level).shape.size);
         const std::vector<Slot>& slots = slots_[IndexOf(level)];
-        const auto change = std::find_if(entry.files.begin(), entry.files.end(), [level](const FileChange& file) {
-            return file.file == IndexOf(level);
-        });
         try {
-            if (slots.size() < kLargeChange || change == entry.files.end() || !WriteChangedBytes(*handle, *change)) {
-                std::vector<std::span<const std::uint8_t>> records;
-                ForEachRun(slots, slots.size(), [&](std::size_t first, std::size_t last) {
-                    records.clear();
-                    for (std::size_t k = first; k < last; ++k) {
-                        pending.AppendPieces(slots[k], records);
-                    }
-                    handle->WriteGathered(static_cast<std::uint64_t>(slots[first]) * recordSize, records);
-                });
-            }
+            std::vector<std::span<const std::uint8_t>> records;
+            ForEachRun(slots, slots.size(), [&](std::size_t first, std::size_t last) {
+                records.clear();
+                for (std::size_t k = first; k < last; ++k) {
+                    pending.AppendPieces(slots[k], records);
+                }
+                handle->WriteGathered(static_cast<std::uint64_t>(slots[first]) * recordSize, records);
+            });
             handle->Close();
         } catch (const std::system_error& error) {
             throw WriteFailure(error, FileOf(files_, level));

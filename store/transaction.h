@@ -24,9 +24,8 @@ public:
     // differ from the file's, before and after, and each file's size before and after.
     JournalEntry Describe(std::uint64_t sequence);
     // Writes the kept records in place (no flush), neighbours in one write each, through the
-    // files Describe opened; of a large change, where it can, only the bytes `entry` (as
-    // Describe gave it) says changed.
-    void WriteInPlace(const JournalEntry& entry);
+    // files Describe opened.
+    void WriteInPlace();
 
 private:
     FileSet& files_;

@@ -3,7 +3,6 @@
 hr_add_test(read_path_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/mapped_reads_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/mapped_writes_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/chain_where_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/house_chains_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/kept_mappings_test.cpp
