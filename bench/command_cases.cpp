@@ -1,4 +1,5 @@
 #include "bench/bench_town.h"
+#include "bench/clock_tick.h"
 #include "bench/page_snapshot.h"
 #include "bench/peer_page.h"
 #include "bench/until_drawn.h"
@@ -63,7 +64,9 @@ void BuildSqliteSubtree(SqliteTown& sqlite, Level level, std::int64_t id, const 
 // The store's commands and SQLite's doing the same, case by case: each of ours beside the
 // peer's, ours first in one round and the peer's first in the next, so that a disk whose
 // flushes cost more at one moment than at another, or still writes back what the other side
-// just did, weighs on both alike.
+// just did, weighs on both alike. Each side's command starts in a tick of the file times'
+// clock of its own, as a clerk's do: back to back, a side whose last commit fell in the same
+// tick would skip the write of its log's times that every command of a clerk pays.
 struct CommandPair {
     CommandTimes store;
     CommandTimes sqlite;
@@ -86,12 +89,16 @@ CommandPair StoreAndSqliteCommands(BenchTown& town, Level level)
     const std::int64_t parent = level == Level::District ? 0 : town.ids[IndexOf(level) - 1];
     for (int run = 0; run < kCommandRuns[IndexOf(level)]; ++run) {
         const auto Both = [storeFirst = run % 2 == 0](auto&& ours, auto&& peers) {
+            const auto inTickOfItsOwn = [](auto&& side) {
+                AwaitNextClockTick();
+                side();
+            };
             if (storeFirst) {
-                ours();
-                peers();
+                inTickOfItsOwn(ours);
+                inTickOfItsOwn(peers);
             } else {
-                peers();
-                ours();
+                inTickOfItsOwn(peers);
+                inTickOfItsOwn(ours);
             }
         };
         std::vector<Selected> path(parents.begin(), parents.end());
