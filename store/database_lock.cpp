@@ -112,8 +112,39 @@ JournalState Recover(FileSystem& system, const std::string& districtPath, Journa
 
 DatabaseLock::DatabaseLock(FileSystem& system, const std::string& districtPath, LockKind kind,
                            std::chrono::milliseconds wait, JournalCompletion completion)
-    : locked_(system)
+    : locked_(system), held_(NamesLocked(districtPath))
 {
+    // Held from before the files are opened, so that what their opening found serves the
+    // command's own openings of the same names.
+    system.HoldNames(held_);
+    try {
+        Lock(districtPath, kind, wait, completion);
+    } catch (...) {
+        system.ReleaseNames(held_);
+        throw;
+    }
+}
+
+DatabaseLock::~DatabaseLock()
+{
+    locked_.DistrictFile.System().ReleaseNames(held_);
+}
+
+std::vector<std::string> DatabaseLock::NamesLocked(const std::string& districtPath)
+{
+    const FileNames names = DeriveFileNames(districtPath);
+    std::vector<std::string> paths;
+    for (const Level level : kLevels) {
+        paths.push_back(NameOf(names, level));
+    }
+    paths.push_back(JournalPathOf(districtPath));
+    return paths;
+}
+
+void DatabaseLock::Lock(const std::string& districtPath, LockKind kind, std::chrono::milliseconds wait,
+                        JournalCompletion completion)
+{
+    FileSystem& system = locked_.DistrictFile.System();
     Take(locked_, districtPath, kind, wait);
     if (completion == JournalCompletion::LookOnly) {
         return;

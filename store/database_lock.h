@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // Another program holds the database longer than a command waits for it.
 class DatabaseBusyError : public std::runtime_error {
@@ -56,6 +57,7 @@ public:
     DatabaseLock(FileSystem& system, const std::string& districtPath, LockKind kind,
                  std::chrono::milliseconds wait = kDatabaseLockWait,
                  JournalCompletion completion = JournalCompletion::Complete);
+    ~DatabaseLock();
     DatabaseLock(const DatabaseLock&) = delete;
     DatabaseLock& operator=(const DatabaseLock&) = delete;
 
@@ -63,8 +65,15 @@ public:
     const JournalState& Journal() const { return journal_; }
 
 private:
+    // The four files' names and the journal's: held by the file system (FileSystem::HoldNames)
+    // from before the files are opened until the lock goes.
+    static std::vector<std::string> NamesLocked(const std::string& districtPath);
+    void Lock(const std::string& districtPath, LockKind kind, std::chrono::milliseconds wait,
+              JournalCompletion completion);
+
     FileSet locked_;
     JournalState journal_;
+    std::vector<std::string> held_;
 };
 
 // The lock of the database the set is named for, for a command of the window; none while the

@@ -109,6 +109,11 @@ public:
     // Lets go of whatever the file system keeps of files no longer open (descriptors, mappings),
     // so that the files of a database closed or left for another are released at once.
     virtual void ReleaseCaches() {}
+    // A lock that keeps every program that takes it from replacing the files at `paths` is being
+    // taken: until the matching ReleaseNames, a file system may trust what it last found at
+    // those names, except where this program itself changes them through it (HeldNames).
+    virtual void HoldNames(std::span<const std::string> /*paths*/) {}
+    virtual void ReleaseNames(std::span<const std::string> /*paths*/) {}
 };
 
 // The operating system's files, for the program's tools and whatever is not a database the

@@ -64,8 +64,9 @@ struct ParkingPlace {
 class PosixFile final : public FileHandle {
 public:
     PosixFile(int fd, PathType type, FileIdentity identity, MappedReads mapped, ParkedDescriptors& park,
-              std::optional<ParkingPlace> place)
-        : fd_(fd), type_(type), identity_(identity), mapped_(std::move(mapped)), park_(park), place_(std::move(place))
+              HeldNames& held, std::optional<ParkingPlace> place)
+        : fd_(fd), type_(type), identity_(identity), mapped_(std::move(mapped)), park_(park), held_(held),
+          place_(std::move(place))
     {
     }
     ~PosixFile() override
@@ -99,6 +100,7 @@ public:
 
     std::size_t WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) override
     {
+        Changing();
         for (;;) {
             const ssize_t put = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
             if (put >= 0) {
@@ -113,6 +115,7 @@ public:
     // Few calls (pwritev) for many pieces, and no copy of them into one buffer first.
     void WriteGathered(std::uint64_t offset, std::span<const std::span<const std::uint8_t>> pieces) override
     {
+        Changing();
         std::vector<iovec> vectors;
         while (!pieces.empty()) {
             const auto batch = pieces.first(std::min<std::size_t>(pieces.size(), IOV_MAX));
@@ -152,6 +155,7 @@ public:
     // write with them.
     void WriteDurably(std::uint64_t offset, std::span<const std::uint8_t> bytes) override
     {
+        Changing();
         std::size_t done = 0;
         while (done < bytes.size()) {
             struct iovec piece {
@@ -180,6 +184,7 @@ public:
 
     void Truncate(std::uint64_t size) override
     {
+        Changing();
         while (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
             if (errno != EINTR) {
                 ThrowSystem(errno, "ftruncate");
@@ -219,6 +224,14 @@ public:
     }
 
 private:
+    // The file's size may change: the shape remembered for its name no longer holds.
+    void Changing()
+    {
+        if (place_) {
+            held_.Forget(place_->path);
+        }
+    }
+
     static bool Unlock(int fd)
     {
         struct flock whole {};
@@ -241,6 +254,7 @@ private:
     FileIdentity identity_;
     MappedReads mapped_;
     ParkedDescriptors& park_;
+    HeldNames& held_;
     std::optional<ParkingPlace> place_;
     bool locked_ = false;
 };
@@ -250,7 +264,7 @@ bool Parks(OpenMode mode) { return mode == OpenMode::ReadWrite || mode == OpenMo
 // The handle of `fd`, open on the file `info` describes; it reads through the file's kept
 // mapping at once when there is one.
 std::unique_ptr<FileHandle> HandleOf(int fd, const FileShape& info, int readsBeforeMapping, KeptMappings& mappings,
-                                     ParkedDescriptors& park, std::optional<ParkingPlace> place)
+                                     ParkedDescriptors& park, HeldNames& held, std::optional<ParkingPlace> place)
 {
     const PathType type = TypeOfMode(info.mode);
     const FileIdentity identity{info.device, info.inode};
@@ -260,7 +274,7 @@ std::unique_ptr<FileHandle> HandleOf(int fd, const FileShape& info, int readsBef
     }
     return std::make_unique<PosixFile>(
         fd, type, identity,
-        MappedReads(readsBeforeMapping, mappings, std::move(kept), info.size), park,
+        MappedReads(readsBeforeMapping, mappings, std::move(kept), info.size), park, held,
         std::move(place));
 }
 
@@ -270,18 +284,23 @@ std::unique_ptr<FileHandle> PosixFileSystem::Open(const std::string& path, OpenM
 {
     const int flags = FlagsOf(mode);
     ParkedDescriptors& park = park_;
-    if (Parks(mode)) {
-        if (park.Holds(path, flags)) {
-            const std::optional<FileShape> info = ShapeOfPath(path);
-            if (info && S_ISREG(info->mode)) {
-                const FileIdentity identity{info->device, info->inode};
-                if (const int fd = park.Take(path, flags, identity); fd >= 0) {
-                    return HandleOf(fd, *info, readsBeforeMapping_, mappings_, park_, ParkingPlace{path, flags, identity});
-                }
-            }
-        } else {
-            park.CloseRemovedFiles();
+    if (!Parks(mode)) {
+        held_.Forget(path);
+    } else if (park.Holds(path, flags)) {
+        std::optional<FileShape> info = held_.Shape(path);
+        if (!info) {
+            info = ShapeOfPath(path);
         }
+        if (info && S_ISREG(info->mode)) {
+            const FileIdentity identity{info->device, info->inode};
+            if (const int fd = park.Take(path, flags, identity); fd >= 0) {
+                held_.Remember(path, *info);
+                return HandleOf(fd, *info, readsBeforeMapping_, mappings_, park_, held_,
+                                ParkingPlace{path, flags, identity});
+            }
+        }
+    } else {
+        park.CloseRemovedFiles();
     }
     // Non-blocking, so that opening a FIFO or a device returns at once. The flag changes nothing
     // for a regular file; from anything else it is taken off again.
@@ -302,10 +321,11 @@ std::unique_ptr<FileHandle> PosixFileSystem::Open(const std::string& path, OpenM
         std::optional<ParkingPlace> place;
         if (Parks(mode)) {
             place = ParkingPlace{path, flags, FileIdentity{info->device, info->inode}};
+            held_.Remember(path, *info);
         }
-        return HandleOf(fd, *info, readsBeforeMapping_, mappings_, park_, std::move(place));
+        return HandleOf(fd, *info, readsBeforeMapping_, mappings_, park_, held_, std::move(place));
     }
-    auto file = HandleOf(fd, *info, readsBeforeMapping_, mappings_, park_, std::nullopt);
+    auto file = HandleOf(fd, *info, readsBeforeMapping_, mappings_, park_, held_, std::nullopt);
     const int status = ::fcntl(fd, F_GETFL);
     if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
         ThrowSystem(errno, "fcntl");
@@ -353,6 +373,8 @@ bool PosixFileSystem::IsLink(const std::string& path)
 
 void PosixFileSystem::Rename(const std::string& from, const std::string& to)
 {
+    held_.Forget(from);
+    held_.Forget(to);
     if (::rename(from.c_str(), to.c_str()) != 0) {
         ThrowSystem(errno, "rename");
     }
@@ -360,6 +382,7 @@ void PosixFileSystem::Rename(const std::string& from, const std::string& to)
 
 void PosixFileSystem::Remove(const std::string& path)
 {
+    held_.Forget(path);
     if (::unlink(path.c_str()) != 0) {
         ThrowSystem(errno, "unlink");
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/file_system.h"
+#include "store/held_names.h"
 #include "store/kept_mappings.h"
 #include "store/parked_descriptors.h"
 
@@ -12,8 +13,9 @@
 // is kept from an earlier handle of the same file, otherwise once it has read
 // `readsBeforeMapping` times outside one (0: from its first read). A regular file opened
 // without creating it is closed into the park of descriptors, for the next opening of the same
-// name while it leads to the same file. The parked descriptors and kept mappings belong to this
-// instance: gone with it, or with ReleaseCaches.
+// name while it leads to the same file; while a database lock holds the name, whether it does is
+// asked once (HeldNames). The parked descriptors and kept mappings belong to this instance:
+// gone with it, or with ReleaseCaches.
 class PosixFileSystem final : public FileSystem {
 public:
     // A mapping is made once and kept for the commands after, so even a click that reads a few
@@ -36,6 +38,8 @@ public:
     // The kernel's boot id, read once.
     std::string BootId() override;
     void ReleaseCaches() override;
+    void HoldNames(std::span<const std::string> paths) override { held_.Hold(paths); }
+    void ReleaseNames(std::span<const std::string> paths) override { held_.Release(paths); }
 
     // How many reads outside a mapping a handle opened from now on makes before it maps.
     void SetReadsBeforeMapping(int reads) { readsBeforeMapping_ = reads; }
@@ -46,4 +50,5 @@ private:
     int readsBeforeMapping_;
     KeptMappings mappings_;
     ParkedDescriptors park_;
+    HeldNames held_;
 };

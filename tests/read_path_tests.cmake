@@ -8,4 +8,5 @@ hr_add_test(read_path_tests
     ${CMAKE_CURRENT_LIST_DIR}/kept_mappings_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/parked_descriptors_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/file_shape_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/held_names_test.cpp
   LIBS plain_test_main test_store_support store)
