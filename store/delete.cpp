@@ -99,10 +99,10 @@ void ReleaseDescendants(FilesDownward levels, const TBranchRecord& record, Relea
 
 // The houses below a chain of streets, walked side by side before any of them is released:
 // for the streets before `complete`, found[i] holds the houses of the chain's i-th street in
-// chain order and next[i] the street after it. Walked one chain after the other, every house waits for its record to come from
-// memory in turn; side by side those waits overlap. Nothing is released here, and from the
-// first street whose walk did not end well the release walks on as ever, meeting the damage or
-// the failed read itself and reporting it in its own words.
+// chain order and next[i] the street after it. Walked one chain after the other, every house
+// waits for its record to come from memory in turn; side by side those waits overlap. Nothing
+// is released here, and from the first street whose walk did not end well the release walks on
+// as ever, meeting the damage or the failed read itself and reporting it in its own words.
 struct HousesAhead {
     std::vector<std::vector<Slot>> found;
     std::vector<Slot> next;
